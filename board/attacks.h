@@ -1,0 +1,22 @@
+// Attack test, pin and check analysis, single-check evasions, and the quick
+// test whether the king can move.
+#pragma once
+#include <cstdint>
+
+#include "board/types.h"
+
+struct Checker {
+  Square square;
+  int16_t direction;  // ray offset king -> checker for sliders, 0 for knight or pawn
+};
+
+extern int16_t pinDirection[192];  // valid for the side to move's pieces only
+extern uint8_t checkCount;
+extern Checker checkers[2];
+
+bool isAttacked(Square square, Colour attacker);
+bool firstPieceOnRay(int limit, const Square* ray, Square& square, PieceCode& piece);
+void analysePinsAndChecks();
+void generateCheckerCaptures(const Checker& checker, Move* list, uint16_t& count);
+void generateInterpositions(const Checker& checker, Move* list, uint16_t& count);
+bool kingHasLegalMove();

@@ -1,0 +1,20 @@
+// Legal move generators. Each hands out a heap block of exactly count moves
+// (none when the count is 0, leaving the caller's pointer untouched); the
+// caller releases it with releaseMoveList.
+#pragma once
+#include <cstdint>
+
+#include "board/types.h"
+
+extern uint16_t allocatedMoveLists;  // blocks handed out and not yet released
+extern uint32_t generateCalls;
+extern uint32_t generatedMoves;
+
+void generateMoves(Move*& list, uint16_t& count);
+void generateCaptures(Move*& list, uint16_t& count);  // needs analysePinsAndChecks first
+void releaseMoveList(Move* list);
+
+// Append to the working array; used by the two generators.
+void generatePawnMoves(Square square);
+void generatePawnCaptures(Square square);
+void generateKingMoves(Square kingSq);

@@ -1,0 +1,45 @@
+// The one position of the program: board, piece lists, side, scores and the
+// per-ply game record.
+#pragma once
+#include <cstdint>
+
+#include "board/types.h"
+
+struct PieceEntry {
+  Square square;
+  PieceCode piece;
+  uint8_t spare;
+};
+
+extern PieceCode board[192];          // border squares hold offBoard
+extern PieceEntry pieceList[2][16];
+extern uint8_t pieceCount[2];
+extern uint8_t pieceIndex[192];
+extern Square kingSquare[2];
+
+extern Colour sideToMove;
+extern int32_t material[2];           // compared unsigned where the rules say so
+extern int16_t positionalScore[2];    // wraps modulo 2^16
+
+// Game record, indexed by ply.
+extern Move gameMoves[kRecordSize];
+extern char moveText[kRecordSize][10];
+extern uint8_t castleRights[kRecordSize];
+extern Square epSquare[kRecordSize];
+extern uint16_t lastIrreversible[kRecordSize];
+extern uint64_t hashKey[kRecordSize];   // low 32 bits = low word, high 32 bits = high word
+extern uint16_t gamePly;
+extern uint16_t recordLength;
+extern Square lastMoveTo;
+
+extern char pieceLetter[256];
+
+constexpr int16_t pawnCaptureOffset[2][2] = {{-15, -17}, {17, 15}};
+constexpr int16_t knightOffset[8] = {33, 31, -31, -33, 18, -14, 14, -18};
+constexpr int16_t diagonalDir[4] = {17, 15, -15, -17};
+constexpr int16_t straightDir[4] = {16, -16, 1, -1};
+
+void clearPosition();
+void placePiece(PieceCode piece, Square square);
+void setupInitialPosition();
+void setPieceLetters();

@@ -1,0 +1,12 @@
+// Piece values and the material census before each engine search.
+#pragma once
+#include <cstdint>
+
+#include "board/types.h"
+
+extern int16_t pieceValue[128];
+extern uint8_t bareKing[2];
+extern uint8_t onlyPawns[2];
+
+void setPieceValues();
+void materialCensus();

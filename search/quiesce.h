@@ -1,0 +1,16 @@
+// Capture search and the leaf evaluation.
+#pragma once
+#include <cstdint>
+
+#include "search/node.h"
+#include "search/transtable.h"
+
+enum TtInfoKind : uint8_t { ttInfoNone = 0, ttInfoHit = 1, ttInfoProbe = 2 };
+
+struct TtInfo {
+  TtInfoKind kind;
+  TtHit hit;  // valid when kind is ttInfoHit
+};
+
+int16_t evaluateLeaf(TtInfo info);
+int16_t quiesce(int16_t alpha, int16_t beta, PathMove*& pvSlot, TtInfo info);

@@ -1,0 +1,52 @@
+// The two-level transposition table with its keep methods.
+#pragma once
+#include <cstdint>
+
+#include "board/types.h"
+
+struct TtEntry {
+  uint32_t lockWord;  // flag bits 0-1, depth bits 2-6, key low-word bits from nrTtBits up
+  uint32_t keyHigh;
+  uint32_t moveWord;  // value+16000, move kind, promotion, to, from
+  uint32_t subtreeNodes;
+  uint8_t stamp;
+};
+static_assert(sizeof(TtEntry) == 20, "TtEntry is 20 bytes");
+
+constexpr uint8_t boundExact = 1;
+constexpr uint8_t boundUpper = 2;
+constexpr uint8_t boundLower = 3;
+
+enum KeepMethod : uint8_t { keepNew = 0, keepOld = 1, keepDeep = 2, keepBig1 = 3, keepBigAll = 4 };
+
+// A successful probe, unpacked.
+struct TtHit {
+  uint8_t bound;
+  uint8_t depth;
+  int16_t value;  // mate values already converted to the root's view
+  Move move;
+  uint32_t nodes;
+};
+
+extern uint8_t transpo, ref, twoLevelTable, ttValue, ttMove, useFlag, timeStamp;
+extern uint8_t keepMethod;
+extern int ageLimit;
+extern int nrTtBits;
+extern TtEntry* transTable;
+extern uint32_t ttReads, ttHits, ttWrites, ttCollisions;
+
+extern uint8_t squareIndex64[153];
+extern Square indexSquare64[64];
+extern uint8_t moveKindIndex[64];
+extern uint8_t moveKindFlags[8];
+extern uint8_t promotionIndex[128];
+extern PieceCode promotionPiece[4];
+
+void initTransTable();
+void allocTransTable();
+void buildPackingTables();
+bool ttProbe(uint64_t key, TtHit& hit);
+void ttStore(uint64_t key, int depth, uint8_t flag, int16_t value, const Move& move, uint32_t nodes);
+uint32_t countFilledEntries();
+double fillPercentage();
+uint32_t expectedCollisions(uint32_t n);
