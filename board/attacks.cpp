@@ -1,0 +1,270 @@
+#include "board/attacks.h"
+
+#include "board/movetables.h"
+#include "board/position.h"
+
+int16_t pinDirection[192];
+uint8_t checkCount;
+Checker checkers[2];
+
+namespace {
+
+constexpr PieceCode diagonalSliders = bishopBit | queenBit;
+constexpr PieceCode straightSliders = rookBit | queenBit;
+
+inline void addMove(Move* list, uint16_t& count, Square from, Square to, PieceCode captured,
+                    PieceCode promotion, uint8_t flags) {
+  Move& m = list[count++];
+  m.from = from;
+  m.to = to;
+  m.captured = captured;
+  m.promotion = promotion;
+  m.flags = flags;
+}
+
+// The four promotions in the order queen, knight, rook, bishop.
+inline void addPromotions(Move* list, uint16_t& count, Square from, Square to, PieceCode captured,
+                          uint8_t flags, Colour c) {
+  addMove(list, count, from, to, captured, c | queenBit, flags);
+  addMove(list, count, from, to, captured, c | knightBit, flags);
+  addMove(list, count, from, to, captured, c | rookBit, flags);
+  addMove(list, count, from, to, captured, c | bishopBit, flags);
+}
+
+inline bool onSeventhRank(Square s, Colour c) { return rankOf(s) == (c == White ? 7 : 2); }
+
+// First occupied square of a zero-terminated ray row, or 0.
+inline Square firstOccupied(const Square* ray) {
+  for (; *ray; ++ray)
+    if (board[*ray]) return *ray;
+  return 0;
+}
+
+}  // namespace
+
+bool isAttacked(Square s, Colour a) {
+  // The answer does not depend on the order of the tests; the cheap
+  // single-square tests go first.
+  const Square* pawnFrom = pawnCaptureTargets[1 - a][s];
+  const PieceCode pawn = pawnBit | a;
+  if (board[pawnFrom[0]] == pawn && pawnFrom[0]) return true;
+  if (board[pawnFrom[1]] == pawn && pawnFrom[1]) return true;
+
+  const PieceCode knight = knightBit | a;
+  for (const Square* t = knightTargets[s]; *t; ++t)
+    if (board[*t] == knight) return true;
+
+  const PieceCode king = kingBit | a;
+  for (int k = 0; k < 4; ++k) {
+    Square t = firstOccupied(diagonalRays[s][k]);
+    if (t) {
+      PieceCode p = board[t];
+      if ((p & colourBit) == a && (p & diagonalSliders)) return true;
+      if (p == king && t == diagonalRays[s][k][0]) return true;
+    }
+    t = firstOccupied(straightRays[s][k]);
+    if (t) {
+      PieceCode p = board[t];
+      if ((p & colourBit) == a && (p & straightSliders)) return true;
+      if (p == king && t == straightRays[s][k][0]) return true;
+    }
+  }
+  return false;
+}
+
+bool firstPieceOnRay(int limit, const Square* ray, Square& square, PieceCode& piece) {
+  for (int i = 0; i < limit && ray[i]; ++i) {
+    if (board[ray[i]]) {
+      square = ray[i];
+      piece = board[ray[i]];
+      return true;
+    }
+  }
+  return false;
+}
+
+void analysePinsAndChecks() {
+  const Colour c = sideToMove;
+  const Colour o = static_cast<Colour>(1 - c);
+  const Square king = kingSquare[c];
+  for (int i = 0; i < pieceCount[c]; ++i) pinDirection[pieceList[c][i].square] = 0;
+  checkers[0].direction = 0;
+  checkers[1].direction = 0;
+  int n = 0;
+
+  for (int k = 0; k < 4; ++k) {
+    for (int straight = 0; straight < 2; ++straight) {
+      const Square* ray = straight ? straightRays[king][k] : diagonalRays[king][k];
+      const int16_t d = straight ? straightDir[k] : diagonalDir[k];
+      const PieceCode sliders = straight ? straightSliders : diagonalSliders;
+      const Square* r = ray;
+      while (*r && board[*r] == 0) ++r;
+      if (*r == 0) continue;
+      PieceCode p = board[*r];
+      if ((p & colourBit) == c) {
+        const Square* beyond = r + 1;
+        while (*beyond && board[*beyond] == 0) ++beyond;
+        if (*beyond) {
+          PieceCode q = board[*beyond];
+          if ((q & colourBit) == o && (q & sliders)) pinDirection[*r] = d;
+        }
+      } else if (p & sliders) {
+        if (n < 2) checkers[n] = {*r, d};
+        ++n;
+      }
+    }
+  }
+
+  const PieceCode knight = knightBit | o;
+  for (const Square* t = knightTargets[king]; *t; ++t) {
+    if (board[*t] == knight) {
+      if (n < 2) checkers[n] = {*t, 0};
+      ++n;
+    }
+  }
+
+  const PieceCode pawn = pawnBit | o;
+  for (int i = 0; i < 2; ++i) {
+    Square t = pawnCaptureTargets[c][king][i];
+    if (t && board[t] == pawn) {
+      if (n < 2) checkers[n] = {t, 0};
+      ++n;
+    }
+  }
+  checkCount = static_cast<uint8_t>(n);
+}
+
+void generateCheckerCaptures(const Checker& checker, Move* list, uint16_t& count) {
+  const Colour c = sideToMove;
+  const Square q = checker.square;
+  const int16_t dir = checker.direction;
+  const PieceCode captured = board[q];
+  const PieceCode pawn = pawnBit | c;
+
+  for (int i = 0; i < 2; ++i) {
+    Square s = pawnCaptureTargets[1 - c][q][i];
+    if (s == 0 || s - q == -dir || board[s] != pawn) continue;
+    int offset = q - s;
+    if (pinDirection[s] != 0 && pinDirection[s] != offset && pinDirection[s] != -offset) continue;
+    if (onSeventhRank(s, c))
+      addPromotions(list, count, s, q, captured, flagCapture | flagPromotion, c);
+    else
+      addMove(list, count, s, q, captured, 0, flagCapture);
+  }
+
+  const Square ep = epSquare[gamePly];
+  if (ep == (c == White ? q + 16 : q - 16)) {
+    for (int side = 0; side < 2; ++side) {
+      Square s = static_cast<Square>(side == 0 ? q + 1 : q - 1);
+      if (board[s] != pawn) continue;
+      int offset = ep - s;
+      if (pinDirection[s] != 0 && pinDirection[s] != offset && pinDirection[s] != -offset) continue;
+      addMove(list, count, s, ep, captured, 0, flagCapture | flagEnPassant);
+    }
+  }
+
+  const PieceCode knight = knightBit | c;
+  for (const Square* t = knightTargets[q]; *t; ++t)
+    if (board[*t] == knight && pinDirection[*t] == 0) addMove(list, count, *t, q, captured, 0, flagCapture);
+
+  for (int straight = 0; straight < 2; ++straight) {
+    const PieceCode sliders = straight ? straightSliders : diagonalSliders;
+    for (int k = 0; k < 4; ++k) {
+      const int16_t d = straight ? straightDir[k] : diagonalDir[k];
+      if (d == -dir) continue;
+      Square s = firstOccupied(straight ? straightRays[q][k] : diagonalRays[q][k]);
+      if (s == 0) continue;
+      PieceCode p = board[s];
+      if ((p & colourBit) != c || !(p & sliders)) continue;
+      if (pinDirection[s] != 0 && pinDirection[s] != d && pinDirection[s] != -d) continue;
+      addMove(list, count, s, q, captured, 0, flagCapture);
+    }
+  }
+}
+
+void generateInterpositions(const Checker& checker, Move* list, uint16_t& count) {
+  const Colour c = sideToMove;
+  const Colour o = static_cast<Colour>(1 - c);
+  const Square king = kingSquare[c];
+  const PieceCode pawn = pawnBit | c;
+  const PieceCode knight = knightBit | c;
+  for (Square e = static_cast<Square>(king + checker.direction); e != checker.square;
+       e = static_cast<Square>(e + checker.direction)) {
+    Square f = pawnPush[o][e].single;
+    bool twoStep = false;
+    if (board[f] == 0 && rankOf(f) == (c == White ? 3 : 6)) {
+      twoStep = true;
+      f = pawnPush[o][f].single;
+    }
+    if (board[f] == pawn && (pinDirection[f] == 0 || pinDirection[f] == 16 || pinDirection[f] == -16)) {
+      if (onSeventhRank(f, c))
+        addPromotions(list, count, f, e, 0, flagPromotion, c);
+      else
+        addMove(list, count, f, e, 0, 0, twoStep ? flagDoublePush : 0);
+    }
+
+    for (const Square* t = knightTargets[e]; *t; ++t)
+      if (board[*t] == knight && pinDirection[*t] == 0) addMove(list, count, *t, e, 0, 0, 0);
+
+    for (int straight = 0; straight < 2; ++straight) {
+      const PieceCode sliders = straight ? straightSliders : diagonalSliders;
+      for (int k = 0; k < 4; ++k) {
+        const int16_t d = straight ? straightDir[k] : diagonalDir[k];
+        Square s = firstOccupied(straight ? straightRays[e][k] : diagonalRays[e][k]);
+        if (s == 0) continue;
+        PieceCode p = board[s];
+        if ((p & colourBit) != c || !(p & sliders)) continue;
+        if (pinDirection[s] != 0 && pinDirection[s] != d && pinDirection[s] != -d) continue;
+        addMove(list, count, s, e, 0, 0, 0);
+      }
+    }
+  }
+}
+
+bool kingHasLegalMove() {
+  const Colour c = sideToMove;
+  const Colour o = static_cast<Colour>(1 - c);
+  const Square king = kingSquare[c];
+  const int16_t d0 = checkers[0].direction;
+  const int16_t d1 = checkers[1].direction;
+  bool found = false;
+  board[king] = 0;
+
+  for (int straight = 1; straight >= 0 && !found; --straight) {
+    for (int k = 0; k < 4; ++k) {
+      const int16_t m = straight ? straightDir[k] : diagonalDir[k];
+      Square t = straight ? straightRays[king][k][0] : diagonalRays[king][k][0];
+      if (t == 0) continue;
+      PieceCode p = board[t];
+      if (p == 0) {
+        if (m == d0 || m == -d0 || m == d1 || m == -d1) continue;
+      } else {
+        if ((p & colourBit) == c) continue;
+        if (-m == d0 || -m == d1) continue;
+      }
+      if (!isAttacked(t, o)) {
+        found = true;
+        break;
+      }
+    }
+  }
+
+  if (!found && checkCount == 0) {
+    const Square base = c == White ? makeSquare(5, 1) : makeSquare(5, 8);
+    const uint8_t rights = castleRights[gamePly];
+    if (rights & (c == White ? WS : BS)) {
+      if (board[base + 1] == 0 && board[base + 2] == 0 && !isAttacked(static_cast<Square>(base + 1), o) &&
+          !isAttacked(static_cast<Square>(base + 2), o))
+        found = true;
+    }
+    // b1 (b8) must be empty; an attack on it does not forbid long castling.
+    if (!found && (rights & (c == White ? WL : BL))) {
+      if (board[base - 1] == 0 && board[base - 2] == 0 && board[base - 3] == 0 &&
+          !isAttacked(static_cast<Square>(base - 1), o) && !isAttacked(static_cast<Square>(base - 2), o))
+        found = true;
+    }
+  }
+
+  board[king] = static_cast<PieceCode>(c | kingBit);
+  return found;
+}

@@ -1,0 +1,144 @@
+#include "board/fen.h"
+
+#include <cctype>
+#include <cstdlib>
+
+#include "board/position.h"
+#include "eval/hashkeys.h"
+#include "eval/pst.h"
+
+namespace {
+
+PieceCode pieceForLetter(char ch) {
+  switch (ch) {
+    case 'P': return pawnBit | White;
+    case 'N': return knightBit | White;
+    case 'B': return bishopBit | White;
+    case 'R': return rookBit | White;
+    case 'Q': return queenBit | White;
+    case 'K': return kingBit | White;
+    case 'p': return pawnBit;
+    case 'n': return knightBit;
+    case 'b': return bishopBit;
+    case 'r': return rookBit;
+    case 'q': return queenBit;
+    case 'k': return kingBit;
+    default: return 0;
+  }
+}
+
+const char* skipSpaces(const char* s) {
+  while (*s == ' ') ++s;
+  return s;
+}
+
+int16_t tableSum(Colour c) {
+  int sum = 0;
+  for (int i = 0; i < pieceCount[c]; ++i) {
+    const int16_t* table = GetEvalTable(pieceList[c][i].piece);
+    if (table) sum += table[pieceList[c][i].square];
+  }
+  return static_cast<int16_t>(sum);
+}
+
+}  // namespace
+
+// The position becomes ply 0 of a fresh record: gamePly 0 and
+// lastIrreversible[0] 0. The halfmove clock is read and checked but not
+// carried into the record; no test or tool here depends on the fifty-move
+// count. The key is the key of a set-up position: pieces, rights and the
+// en-passant file, without movedHash. positionalScore is the table sum.
+bool loadFen(const char* fen) {
+  clearPosition();
+  const char* s = skipSpaces(fen);
+
+  int rank = 8, file = 1;
+  int kings[2] = {0, 0};
+  for (; *s && *s != ' '; ++s) {
+    if (*s == '/') {
+      if (file != 9 || rank == 1) return false;
+      --rank;
+      file = 1;
+    } else if (*s >= '1' && *s <= '8') {
+      file += *s - '0';
+      if (file > 9) return false;
+    } else {
+      PieceCode piece = pieceForLetter(*s);
+      if (piece == 0 || file > 8) return false;
+      Colour c = colourOf(piece);
+      if (pieceCount[c] >= 16) return false;
+      if ((piece & pawnBit) && (rank == 1 || rank == 8)) return false;
+      if (piece & kingBit) ++kings[c];
+      placePiece(piece, makeSquare(file, rank));
+      ++file;
+    }
+  }
+  if (rank != 1 || file != 9 || kings[White] != 1 || kings[Black] != 1) return false;
+
+  s = skipSpaces(s);
+  if (*s == 'w')
+    sideToMove = White;
+  else if (*s == 'b')
+    sideToMove = Black;
+  else
+    return false;
+  ++s;
+
+  s = skipSpaces(s);
+  uint8_t rights = 0;
+  if (*s == '-') {
+    ++s;
+  } else {
+    for (; *s && *s != ' '; ++s) {
+      switch (*s) {
+        case 'K':
+          if (board[makeSquare(5, 1)] == (kingBit | White) && board[makeSquare(8, 1)] == (rookBit | White))
+            rights |= WS;
+          break;
+        case 'Q':
+          if (board[makeSquare(5, 1)] == (kingBit | White) && board[makeSquare(1, 1)] == (rookBit | White))
+            rights |= WL;
+          break;
+        case 'k':
+          if (board[makeSquare(5, 8)] == kingBit && board[makeSquare(8, 8)] == rookBit) rights |= BS;
+          break;
+        case 'q':
+          if (board[makeSquare(5, 8)] == kingBit && board[makeSquare(1, 8)] == rookBit) rights |= BL;
+          break;
+        default:
+          return false;
+      }
+    }
+  }
+  castleRights[0] = rights;
+  if (rights & WS) hashKey[0] ^= castlingHashTable[White][0];
+  if (rights & WL) hashKey[0] ^= castlingHashTable[White][1];
+  if (rights & BS) hashKey[0] ^= castlingHashTable[Black][0];
+  if (rights & BL) hashKey[0] ^= castlingHashTable[Black][1];
+
+  s = skipSpaces(s);
+  epSquare[0] = noEpSquare;
+  if (*s == '-') {
+    ++s;
+  } else if (*s >= 'a' && *s <= 'h' && (s[1] == '3' || s[1] == '6')) {
+    int epFile = *s - 'a' + 1;
+    int epRank = s[1] - '0';
+    if ((epRank == 6) != (sideToMove == White)) return false;
+    epSquare[0] = makeSquare(epFile, epRank);
+    hashKey[0] ^= enPassantHashTable[epFile];
+    s += 2;
+  } else if (*s) {
+    return false;
+  }
+
+  s = skipSpaces(s);
+  if (*s) {
+    char* end = nullptr;
+    long halfmove = strtol(s, &end, 10);
+    if (end == s || halfmove < 0) return false;
+  }
+
+  positionalScore[White] = tableSum(White);
+  positionalScore[Black] = tableSum(Black);
+  return true;
+}

@@ -1,0 +1,231 @@
+#include "board/makemove.h"
+
+#include "board/movetables.h"
+#include "board/movetext.h"
+#include "board/position.h"
+#include "config/settings.h"
+#include "driver/state.h"
+#include "eval/hashkeys.h"
+#include "eval/material.h"
+#include "eval/pst.h"
+
+namespace {
+
+constexpr Square a1 = makeSquare(1, 1), d1 = makeSquare(4, 1), f1 = makeSquare(6, 1),
+                 h1 = makeSquare(8, 1);
+constexpr Square a8 = makeSquare(1, 8), h8 = makeSquare(8, 8);
+
+// Positional arithmetic is done in int and wrapped back to 16 bits.
+inline void addScore(Colour c, int delta) {
+  positionalScore[c] = static_cast<int16_t>(positionalScore[c] + delta);
+}
+
+inline int evalAt(PieceCode piece, Square s) {
+  const int16_t* table = GetEvalTable(piece);
+  return table ? table[s] : 0;
+}
+
+inline uint64_t keyAt(PieceCode piece, Square s) {
+  const uint64_t* table = GetHashTable(piece);
+  return table ? table[s] : 0;
+}
+
+inline void removeFromList(Colour c, Square s) {
+  const uint8_t index = pieceIndex[s];
+  const uint8_t last = static_cast<uint8_t>(--pieceCount[c]);
+  const PieceEntry moved = pieceList[c][last];
+  pieceList[c][index] = moved;
+  pieceIndex[moved.square] = index;
+}
+
+inline void appendToList(Colour c, Square s, PieceCode piece) {
+  const uint8_t index = pieceCount[c]++;
+  pieceList[c][index] = {s, piece, 0};
+  pieceIndex[s] = index;
+}
+
+inline void moveOnBoard(Square from, Square to) {
+  board[to] = board[from];
+  board[from] = 0;
+  const uint8_t index = pieceIndex[from];
+  pieceIndex[to] = index;
+  pieceList[colourOf(board[to])][index].square = to;
+  pieceIndex[from] = 0;
+}
+
+// The castling incentive: when the engine plays Black the bonus becomes 200
+// for good.
+inline int castlingBonus() {
+  if (engineSide == Black) castleBonus = 200;
+  return castleBonus;
+}
+
+}  // namespace
+
+uint64_t makeMove(const Move& m) {
+  const Colour c = sideToMove;
+  const Colour o = static_cast<Colour>(1 - c);
+  const PieceCode piece = board[m.from];
+  const uint16_t p = gamePly;
+
+  lastMoveTo = m.to;
+  if (p < recordLength && sameMove(gameMoves[p], m)) {
+    gamePly = static_cast<uint16_t>(p + 1);
+  } else {
+    formatMoveText(m, moveText[p]);
+    gameMoves[p] = m;
+    gamePly = recordLength = static_cast<uint16_t>(p + 1);
+  }
+
+  const uint16_t n = gamePly;
+  uint8_t rights = castleRights[n - 1];
+  uint64_t key = hashKey[n - 1];
+  lastIrreversible[n] = ((piece & pawnBit) || m.captured != 0) ? n : lastIrreversible[n - 1];
+
+  const int16_t* pieceTable = GetEvalTable(piece);
+  if (pieceTable) addScore(c, pieceTable[m.to] - pieceTable[m.from]);
+  const uint64_t* pieceKeys = GetHashTable(piece);
+  if (pieceKeys) key ^= pieceKeys[m.from] ^ pieceKeys[m.to];
+
+  if (rights) {
+    if ((m.from == h1 || m.to == h1) && (rights & WS)) {
+      rights &= ~WS;
+      key ^= castlingHashTable[White][0];
+    }
+    if ((m.from == a1 || m.to == a1) && (rights & WL)) {
+      rights &= ~WL;
+      key ^= castlingHashTable[White][1];
+    }
+    if ((m.from == h8 || m.to == h8) && (rights & BS)) {
+      rights &= ~BS;
+      key ^= castlingHashTable[Black][0];
+    }
+    if ((m.from == a8 || m.to == a8) && (rights & BL)) {
+      rights &= ~BL;
+      key ^= castlingHashTable[Black][1];
+    }
+  }
+
+  if (piece & kingBit) {
+    kingSquare[c] = m.to;
+    const uint8_t shortRight = c == White ? WS : BS;
+    const uint8_t longRight = c == White ? WL : BL;
+    if (rights & shortRight) {
+      rights &= ~shortRight;
+      key ^= castlingHashTable[c][0];
+    }
+    if (rights & longRight) {
+      rights &= ~longRight;
+      key ^= castlingHashTable[c][1];
+    }
+  }
+  castleRights[n] = rights;
+
+  if (m.flags & flagEnPassant) {
+    const Square s = pawnPush[o][m.to].single;
+    material[o] -= pieceValue[board[s]];
+    board[s] = 0;
+    removeFromList(o, s);
+    key ^= pawnHashTable[o][s];
+    addScore(o, -pieceSquareTable[0][o][s]);
+  } else if (m.flags & flagCapture) {
+    const PieceCode x = board[m.to];
+    material[o] -= pieceValue[x & 127];
+    removeFromList(o, m.to);
+    addScore(o, -(evalAt(x, m.to) + 1));
+    key ^= keyAt(x, m.to);
+  }
+
+  if (m.flags & (flagCastleShort | flagCastleLong)) {
+    const Square rank = c == White ? 0 : 7 * 16;
+    const int16_t* rookTable = pieceSquareTable[3][c];
+    const uint64_t* rookKeys = rookHashTable[c];
+    if (m.flags & flagCastleShort) {
+      const Square from = static_cast<Square>(h1 + rank), to = static_cast<Square>(f1 + rank);
+      moveOnBoard(from, to);
+      addScore(c, castlingBonus() + rookTable[to] - rookTable[from]);
+      key ^= rookKeys[from] ^ rookKeys[to];
+    } else {
+      const Square from = static_cast<Square>(a1 + rank), to = static_cast<Square>(d1 + rank);
+      moveOnBoard(from, to);
+      addScore(c, castlingBonus() / 2 + rookTable[to] - rookTable[from]);
+      key ^= rookKeys[from] ^ rookKeys[to];
+    }
+  }
+
+  if (m.flags & flagPromotion) {
+    const PieceCode q = m.promotion;
+    material[c] += pieceValue[q & 127] - pieceValue[piece & 127];
+    board[m.from] = q;
+    pieceList[c][pieceIndex[m.from]].piece = q;
+    addScore(c, evalAt(q, m.to) - pieceSquareTable[0][c][m.to]);
+    key ^= keyAt(q, m.to) ^ pawnHashTable[c][m.to];
+  }
+
+  moveOnBoard(m.from, m.to);
+
+  if (m.flags & flagDoublePush) {
+    epSquare[n] = pawnPush[c][m.from].single;
+    key ^= enPassantHashTable[fileOf(m.from)];
+  } else {
+    epSquare[n] = noEpSquare;
+  }
+  if (epSquare[n - 1] != noEpSquare) key ^= enPassantHashTable[fileOf(epSquare[n - 1])];
+
+  key ^= movedHash;
+  hashKey[n] = key;
+  sideToMove = o;
+  return key;
+}
+
+void unmakeMove() {
+  const uint16_t p = static_cast<uint16_t>(gamePly - 1);
+  gamePly = p;
+  lastMoveTo = p > 0 ? gameMoves[p - 1].to : 0;
+  const Move& m = gameMoves[p];
+  const Colour c = static_cast<Colour>(1 - sideToMove);
+  const Colour o = static_cast<Colour>(1 - c);
+  sideToMove = c;
+
+  moveOnBoard(m.to, m.from);
+  if (board[m.from] & kingBit) kingSquare[c] = m.from;
+
+  if (m.flags & flagPromotion) {
+    const PieceCode q = board[m.from];
+    const PieceCode pawn = static_cast<PieceCode>(c | pawnBit);
+    material[c] += pieceValue[pawn] - pieceValue[q & 127];
+    board[m.from] = pawn;
+    pieceList[c][pieceIndex[m.from]].piece = pawn;
+    addScore(c, -(evalAt(q, m.to) - pieceSquareTable[0][c][m.to]));
+  }
+
+  if (m.flags & (flagCastleShort | flagCastleLong)) {
+    const Square rank = c == White ? 0 : 7 * 16;
+    const int16_t* rookTable = pieceSquareTable[3][c];
+    if (m.flags & flagCastleShort) {
+      const Square from = static_cast<Square>(h1 + rank), to = static_cast<Square>(f1 + rank);
+      moveOnBoard(to, from);
+      addScore(c, -(castleBonus - rookTable[from] + rookTable[to]));
+    } else {
+      const Square from = static_cast<Square>(a1 + rank), to = static_cast<Square>(d1 + rank);
+      moveOnBoard(to, from);
+      addScore(c, -(castleBonus / 2 - rookTable[from] + rookTable[to]));
+    }
+  }
+
+  if (m.flags & flagEnPassant) {
+    const Square s = pawnPush[o][m.to].single;
+    material[o] += pieceValue[m.captured & 127];
+    appendToList(o, s, m.captured);
+    board[s] = m.captured;
+    addScore(o, pieceSquareTable[0][o][s]);
+  } else if (m.flags & flagCapture) {
+    board[m.to] = m.captured;
+    material[o] += pieceValue[m.captured & 127];
+    appendToList(o, m.to, m.captured);
+    addScore(o, evalAt(m.captured, m.to) + 1);
+  }
+
+  const PieceCode piece = board[m.from];
+  addScore(c, -(evalAt(piece, m.to) - evalAt(piece, m.from)));
+}
