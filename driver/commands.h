@@ -4,3 +4,12 @@
 void newGameInit();
 void editInit();
 void commandLoop();
+
+// Executes one input line as the loop does (prompt, lookup, reply); the
+// "edit" dialogue reads its piece lines from standard input. Used by the
+// loop and by tests that drive the commands in-process.
+void executeLine(const char* line);
+
+// The budget the "time" command sets: increment, the clock divided by
+// 100 - time_adjust (in tens of milliseconds), and the tenth of movesLeft.
+int clockTimeBudget(int clock, int increment, int adjust, int tenth);

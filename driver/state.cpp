@@ -27,6 +27,9 @@ uint8_t endgameFlag = 0;
 uint8_t moveNowRequest = 0;
 uint8_t bookThinkerMode = 0;
 
+char commandWord[256] = {0};
+uint8_t depthLimitHold = 0;
+
 Move bestMove = {0, 0, 0, 0, 0, 0};
 int16_t bestScore = 0;
 float lastBestScore = 0.0f;

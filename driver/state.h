@@ -32,6 +32,12 @@ extern uint8_t endgameFlag;
 extern uint8_t moveNowRequest;
 extern uint8_t bookThinkerMode;
 
+// The first word of the current input line; after a search the engine's move text.
+extern char commandWord[256];
+// Set when a search under a depth limit of 0 returned no move: the engine
+// waits for "sd" with another depth, "go" or "new" instead of searching again.
+extern uint8_t depthLimitHold;
+
 extern Move bestMove;
 extern int16_t bestScore;
 extern float lastBestScore;

@@ -1,0 +1,426 @@
+#include "driver/commands.h"
+
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/display.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/movetables.h"
+#include "board/movetext.h"
+#include "board/position.h"
+#include "config/settings.h"
+#include "driver/adjudication.h"
+#include "driver/platform.h"
+#include "driver/state.h"
+#include "eval/hashkeys.h"
+#include "eval/material.h"
+#include "search/node.h"
+#include "search/ordering.h"
+#include "search/think.h"
+#include "search/transtable.h"
+
+namespace {
+
+constexpr size_t kLineSize = 256;
+char inputLine[kLineSize];
+
+// A line holding any of these is not a move.
+constexpr const char* kNonMoveCharacters = "ijklmopstuvwxyz90";
+
+constexpr const char* kFeatureLines[] = {
+    "feature colors=1\n",
+    nullptr,  // the name line, which carries the version text
+    "feature time=1\n",
+    "feature pause=0\n",
+    "feature sigint=0\n",
+    "feature sigterm=0\n",
+    "feature reuse=0\n",
+    "feature draw=1\n",
+    "feature random=0\n",
+    "feature variants=\"normal,nocastle\"\n",
+    "feature setboard=0\n",
+    "feature ping=0\n",
+    "feature ics=1\n",
+    "feature memory=1\n",
+    "feature name=1\n",
+    "feature analyze=1\n",
+    "feature done=1\n",
+};
+static_assert(sizeof(kFeatureLines) / sizeof(kFeatureLines[0]) == 17, "seventeen feature lines");
+
+struct MemorySize {
+  int below;  // sizes below this many megabytes
+  int bits;
+};
+// The larger label 32 selects the smaller table, as on the command line.
+constexpr MemorySize kMemorySizes[] = {{5, 16}, {10, 17}, {18, 18}, {26, 20}, {50, 19}, {100, 22}, {200, 23}};
+
+int clampToInt(int64_t v) {
+  if (v > INT_MAX) return INT_MAX;
+  if (v < INT_MIN) return INT_MIN;
+  return static_cast<int>(v);
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+// The text after the first word of the line.
+const char* afterFirstWord(const char* line) {
+  while (isBlank(*line)) ++line;
+  while (*line != '\0' && !isBlank(*line)) ++line;
+  return line;
+}
+
+// Reads a decimal number like "%d" (leading blanks, sign, digits) without
+// its undefined overflow: out-of-range numbers saturate. False when no
+// digits follow, and the value is left alone.
+bool readNumber(const char*& text, int& value) {
+  char* end = nullptr;
+  long long v = strtoll(text, &end, 10);
+  if (end == text) return false;
+  text = end;
+  value = clampToInt(v);
+  return true;
+}
+
+bool readArgumentNumber(int& value) {
+  const char* text = afterFirstWord(inputLine);
+  if (readNumber(text, value)) return true;
+  // The protocol always sends the number; by hand it can be missing.
+  printf("Error (missing number): %s\n", commandWord);
+  return false;
+}
+
+// The second word of the line, at most 255 characters; empty when none.
+void readSecondWord(char* word) {
+  word[0] = '\0';
+  sscanf(afterFirstWord(inputLine), "%255s", word);
+}
+
+bool enginesTurn() { return engineSide == sideToMove && !forceMode && !depthLimitHold; }
+
+// A move or "analyze" before any "new", "go" or "edit" would meet an empty
+// board: set up the game first, as the first "go" does.
+void ensureGameSetUp() {
+  if (gameInitialised || positionEdited) return;
+  newGameInit();
+  gameInitialised = 1;
+}
+
+// The set-up flag puts Black to move only in the set-up position itself;
+// later in the game it would contradict the board.
+void applyBlackToMoveSetup() {
+  if (blackToMoveSetup && gamePly == 0) sideToMove = Black;
+}
+
+void printFeatures() {
+  for (const char* line : kFeatureLines) {
+    if (line == nullptr)
+      printf("feature myname=\"MorVane %s by R.Halvorn\"\n", versionText);
+    else
+      fputs(line, stdout);
+  }
+}
+
+void commandGo() {
+  if (!gameInitialised && !positionEdited) {
+    newGameInit();
+    gameInitialised = 1;
+  }
+  int n = moveCount;
+  if (blackToMoveSetup) {
+    applyBlackToMoveSetup();
+    n = moveCount - 1;
+  }
+  engineSide = sideToMove;
+  forceMode = 0;
+  depthLimitHold = 0;
+  if (n > 0) {
+    movesLeft = clampToInt(static_cast<int64_t>(levelMoves) - n / 2);
+    movesLeftTenth = movesLeft / 10;
+    timeBudget = clampToInt(static_cast<int64_t>(timeBudget) + movesLeftTenth);
+    moveCount = n / 2 + 1;
+  } else {
+    moveCount = n + 1;
+  }
+}
+
+void commandMemory() {
+  int n = 0;
+  if (!memoryCommandEnabled || !readArgumentNumber(n)) return;
+  for (const MemorySize& size : kMemorySizes) {
+    if (n < size.below) {
+      requestedTtBits = size.bits;
+      return;
+    }
+  }
+}
+
+void commandLevel() {
+  const char* text = afterFirstWord(inputLine);
+  int values[3];
+  int count = 0;
+  while (count < 3 && readNumber(text, values[count])) ++count;
+  if (count == 0) {
+    printf("Error (missing number): %s\n", commandWord);
+    return;
+  }
+  // "level 40 5:30 0": the colon ends the reading after the minutes.
+  levelMoves = values[0];
+  if (count > 1) clockTime = values[1];
+  if (count > 2) timeIncrement = values[2];
+}
+
+void commandAnalyze() {
+  ensureGameSetUp();
+  forceMode = 1;
+  analyzeMode = 1;
+  timeBudget = 10000000;
+  maxDepth = 96;
+  applyBlackToMoveSetup();
+  think(96, bestMove, bestScore);
+}
+
+void editDialogue() {
+  positionEdited = 1;
+  editInit();
+  Colour colour = White;
+  char line[kLineSize];
+  while (readInputLine(line, sizeof line)) {
+    const char first = line[0];
+    if (first == '.') break;
+    if (first == '#') continue;
+    if (first == 'c') {
+      colour = colour == White ? Black : White;
+      continue;
+    }
+    if (first != '\0' && strchr("BKNPQR", first) != nullptr && line[1] >= 'a' && line[1] <= 'h' &&
+        line[2] >= '1' && line[2] <= '8') {
+      const char text[5] = {colour == White ? 'W' : 'B', first, line[1], line[2], '\0'};
+      placePieceText(text);
+    }
+  }
+  displayBoard();
+}
+
+void moveOrUnknown() {
+  if (strpbrk(inputLine, kNonMoveCharacters) == nullptr) {
+    ensureGameSetUp();
+    parseMove(commandWord);
+  } else if (moveCount != 0) {
+    printf("Error (unknown command): %s\n", commandWord);
+  }
+}
+
+bool is(const char* word) { return strcmp(commandWord, word) == 0; }
+
+void dispatch() {
+  int n = 0;
+  if (is("quit")) {
+    printf("\nmorvane terminating!\n");
+    if (icsMode) printf("tellics say morvane terminating!\n");
+    exit(0);
+  } else if (is("exit") && analyzeMode) {
+    analyzeMode = 0;
+  } else if (is("go")) {
+    commandGo();
+  } else if (is("new")) {
+    gameInitialised = 1;
+    newGameInit();
+    engineSide = Black;
+    moveCount = 0;
+    if (icsMode) printf("tellics say Thanks for playing me!\n");
+  } else if (is("sd")) {
+    if (!readArgumentNumber(n)) return;
+    maxDepth = static_cast<int8_t>(n & 0xFF);
+    timeBudget = 33554432;
+    if (maxDepth != 0) depthLimitHold = 0;
+    printf("\ndepth set to %d\n", n);
+  } else if (is("protover")) {
+    printFeatures();
+  } else if (is("variant")) {
+    char name[kLineSize];
+    readSecondWord(name);
+    if (name[0] != '\0' && strcmp(name, "normal") != 0 && strcmp(name, "nocastle") != 0)
+      printf("unknown variant\n");
+  } else if (is("memory")) {
+    commandMemory();
+  } else if (is("ics")) {
+    // The GUI sends a minus sign when there is no server.
+    icsMode = inputLine[4] == '-' ? 0 : 1;
+  } else if (is("told")) {
+    printf("tellics kibitz %s\n", strlen(inputLine) >= 5 ? inputLine + 5 : "");
+    printf("tellics draw\n");
+  } else if (is("whispered") || is("heardkibitz") || is("heardshout") || is("heardsshout") || is("rating")) {
+  } else if (is("edit")) {
+    editDialogue();
+  } else if (is("white")) {
+    engineSide = bookThinkerMode ? White : Black;
+  } else if (is("black")) {
+    engineSide = bookThinkerMode ? Black : White;
+    ++moveCount;
+  } else if (is("a2a3") && moveCount == 0) {
+    blackToMoveSetup = 1;
+  } else if (is("force")) {
+    engineSide = Black;
+    forceMode = 1;
+  } else if (is("draw")) {
+    answerDrawOffer();
+  } else if (is("result")) {
+    engineSide = Black;
+  } else if (is("st")) {
+    if (readArgumentNumber(n)) timeBudget = clampToInt(static_cast<int64_t>(n) * 1000);
+  } else if (is("undo")) {
+    char count[kLineSize];
+    readSecondWord(count);
+    takeBack(count);
+  } else if (is("remove")) {
+    takeBack("2");
+  } else if (is("ping")) {
+    if (readArgumentNumber(n)) printf("pong %d\n", n);
+  } else if (is("name")) {
+    char name[kLineSize];
+    readSecondWord(name);
+    if (name[0] == '\0') return;
+    printf("opponent's name is %s\n", name);
+    if (icsMode) printf("tellics say Morvane is playing %s\n", name);
+  } else if (is("analyze")) {
+    commandAnalyze();
+  } else if (is("time")) {
+    if (!readArgumentNumber(n)) return;
+    clockTime = n;
+    movesLeftTenth = movesLeft / 10;
+    timeBudget = clockTimeBudget(clockTime, timeIncrement, timeAdjust, movesLeftTenth);
+  } else if (is("level")) {
+    commandLevel();
+  } else if (is("?")) {
+    if (bestMove.from != 0) {
+      engineSide = Black;
+      moveNowRequest = 1;
+      forceMode = 1;
+    }
+  } else if (is("otim")) {
+  } else if (is("post")) {
+    postMode = 1;
+    printf("Thinking output (pv lines) is on\n");
+  } else if (is("nopost")) {
+    postMode = 0;
+    printf("Thinking output (pv lines) is off\n");
+  } else if (is("random")) {
+  } else if (is("xboard")) {
+    xboardMode = 1;
+    printf("feature done=0\n");
+  } else if (is("computer") || is("easy") || is("hard") || is("accepted") || is("rejected")) {
+  } else {
+    moveOrUnknown();
+  }
+}
+
+// The engine's turn; false when the game is over for this process.
+bool playEngineMove() {
+  if (gamePly >= kMaxGamePlies) {
+    // The game record has no room for another ply of game and search.
+    printf("Error (game too long): no room for another move after %d plies\n", gamePly);
+    forceMode = 1;
+    return true;
+  }
+  endgameTest();
+  materialCensus();
+  think(static_cast<int8_t>(maxDepth & 0xFF), bestMove, bestScore);
+  if (bestMove.from == 0) {
+    // No legal move: the search has printed the result and set force mode.
+    // Otherwise the depth limit 0 allowed no search: searching again would
+    // never end, so wait for another depth or "go".
+    if (!forceMode) {
+      printf("Error (depth limit): a depth of 0 allows no search\n");
+      depthLimitHold = 1;
+    }
+    return true;
+  }
+  if (resignationTest() || drawClaims()) return false;
+  formatMoveText(bestMove, commandWord);
+  printf("move %s\n", commandWord);
+  displayBoard();
+  // xboard takes every line beginning "move " for a move: comment it out.
+  printf(xboardMode ? "# move count = %d\n" : "move count = %d\n", moveCount);
+  if (afterMoveReports()) return true;
+  drawOffers();
+  makeMove(bestMove);
+  return true;
+}
+
+}  // namespace
+
+int clockTimeBudget(int clock, int increment, int adjust, int tenth) {
+  // A divisor below 1 cannot come from the settings file, which refuses it.
+  const int divisor = 100 - adjust < 1 ? 1 : 100 - adjust;
+  return clampToInt(static_cast<int64_t>(increment) * 1000 + static_cast<int64_t>(clock / divisor) * 10 + tenth);
+}
+
+void editInit() {
+  initTransTable();
+  initHashKeys();
+  checkHashKeys();
+  clearPosition();
+  initMoveTables();
+  setPieceLetters();
+  setPieceValues();
+  allocatedMoveLists = 0;
+  allocatedPathMoves = 0;
+  // clearPosition leaves the history counters alone. The packing tables are
+  // constant; building them here too keeps an "edit" before any "new" sound.
+  memset(historyTable, 0, sizeof historyTable);
+  buildPackingTables();
+}
+
+void newGameInit() {
+  loadSettings("morvane.ini");
+  initTransTable();
+  initHashKeys();
+  checkHashKeys();
+  clearPosition();
+  initMoveTables();
+  setPieceLetters();
+  setPieceValues();
+  allocatedMoveLists = 0;
+  allocatedPathMoves = 0;
+  setupInitialPosition();
+  buildPackingTables();
+  // The piece-square tables are used as listed, so there is no rescaling step.
+  memset(historyTable, 0, sizeof historyTable);
+  ignoreFirstEmptyMove = 1;
+  forceMode = 0;
+  maxDepth = 80;
+  moveCount = 0;
+  timeBudget = 0;
+  movesLeftTenth = 0;
+  depthLimitHold = 0;
+}
+
+void executeLine(const char* line) {
+  const size_t length = strnlen(line, kLineSize - 1);
+  memcpy(inputLine, line, length);
+  inputLine[length] = '\0';
+  if (inputLine[0] == '\n') return;
+  commandWord[0] = '\0';
+  if (sscanf(inputLine, "%255s", commandWord) != 1) return;  // no word at all
+  if (!xboardMode) printf("\n> ");
+  dispatch();
+}
+
+void commandLoop() {
+  forceMode = 1;
+  lastBestScore = 0;
+  char line[kLineSize];
+  for (;;) {
+    if (enginesTurn()) {
+      if (!playEngineMove()) return;
+      continue;
+    }
+    if (!readInputLine(line, sizeof line)) return;
+    executeLine(line);
+  }
+}
