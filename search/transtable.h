@@ -43,6 +43,9 @@ extern uint8_t promotionIndex[128];
 extern PieceCode promotionPiece[4];
 
 void initTransTable();
+// Empties every slot of the table as it stands (bench and tests: a fresh table
+// without the start-up lines).
+void clearTransTable();
 void allocTransTable();
 void buildPackingTables();
 bool ttProbe(uint64_t key, TtHit& hit);

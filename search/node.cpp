@@ -1,0 +1,273 @@
+#include "search/node.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "board/attacks.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/movetext.h"
+#include "board/position.h"
+#include "config/settings.h"
+#include "driver/state.h"
+#include "search/ordering.h"
+#include "search/output.h"
+#include "search/quiesce.h"
+#include "search/transtable.h"
+
+uint16_t allocatedPathMoves = 0;
+uint8_t stopFlag = 0;
+uint16_t startPly = 0;
+uint32_t nodeCount = 0, interiorCount = 0, leafCount = 0, nodeCredit = 0, illegalTableMoves = 0, quiesCount = 0;
+
+PathMove* newPathMove() {
+  PathMove* p = static_cast<PathMove*>(malloc(sizeof(PathMove)));
+  if (p == nullptr) reportOutOfMemory();
+  ++allocatedPathMoves;
+  p->text[0] = '\0';
+  p->move = Move{};
+  p->next = nullptr;
+  return p;
+}
+
+void freeLine(PathMove* line) {
+  if (line == nullptr) return;
+  freeLine(line->next);  // the later records first
+  free(line);
+  --allocatedPathMoves;
+}
+
+bool tableMoveIsSane(const Move& move) {
+  const Colour side = sideToMove;
+  const PieceCode mover = board[move.from];
+  if (mover == 0 || (mover & offBoard) || colourOf(mover) != side) return false;
+  const PieceCode target = board[move.to];
+  if (!(move.flags & flagCapture)) return target == 0;
+  if (target == 0) return (move.flags & flagEnPassant) != 0;
+  return !(target & offBoard) && colourOf(target) != side;
+}
+
+void markCaptureLine(PathMove* line) {
+  // A leading "." shows where the capture search took over; the seventh
+  // character (a promotion letter at most) makes room for it.
+  char* text = line->text;
+  memmove(text + 1, text, 7);
+  text[0] = '.';
+  text[7] = '\0';
+}
+
+void unmarkCaptureLine(PathMove* line) {
+  char* text = line->text;
+  memmove(text, text + 1, 6);
+  text[6] = ' ';
+  text[7] = '\0';
+}
+
+namespace {
+
+enum MoveOutcome : uint8_t { goOn, cutOff, stopped };
+
+struct NodeWindow {
+  int16_t alpha;
+  int16_t beta;
+  int16_t best;
+  int8_t depth;
+  bool firstFull;
+  Move bestMove;
+};
+
+// One move of the node's principal-variation loop: the first move gets the
+// whole window, later ones a null window at alpha and, when they beat the
+// best value, a re-search open above.
+MoveOutcome searchOneMove(NodeWindow& w, const Move& move, PathMove*& pvSlot) {
+  PathMove* holder = nullptr;
+  bool improved = false;
+  const int8_t childDepth = static_cast<int8_t>(w.depth - 1);
+  if (w.firstFull) {
+    holder = newPathMove();
+    pvSlot = holder;
+    makeMove(move);
+    int16_t v = static_cast<int16_t>(-searchNode(childDepth, static_cast<int16_t>(-w.beta),
+                                                 static_cast<int16_t>(-w.alpha), holder->next));
+    unmakeMove();
+    w.firstFull = false;
+    w.best = v;
+    improved = true;
+  } else {
+    makeMove(move);
+    PathMove* line = nullptr;
+    int16_t v = static_cast<int16_t>(-searchNode(childDepth, static_cast<int16_t>(-w.alpha - 1),
+                                                 static_cast<int16_t>(-w.alpha), line));
+    if (v > w.best && !stopFlag) {
+      holder = pvSlot;
+      freeLine(holder->next);
+      holder->next = line;
+      if (v < w.beta)
+        v = static_cast<int16_t>(-searchNode(childDepth, -16000, static_cast<int16_t>(-v), holder->next));
+      w.best = v;
+      improved = true;
+    } else {
+      freeLine(line);
+    }
+    unmakeMove();
+  }
+  if (stopFlag) return stopped;
+  if (improved) {
+    formatMoveText(move, holder->text);
+    holder->move = move;
+    w.bestMove = move;
+    if (w.best >= w.beta) return cutOff;
+    if (w.best > w.alpha) w.alpha = w.best;
+  }
+  return goOn;
+}
+
+}  // namespace
+
+int16_t searchNode(int8_t depth, int16_t alpha, int16_t beta, PathMove*& pvSlot) {
+  const int16_t alphaIn = alpha;
+  const uint32_t nodesAtEntry = nodeCount;
+  const uint16_t ply = gamePly;
+  const uint64_t key = hashKey[ply];
+
+  // Draws by rule. One earlier occurrence since the last irreversible move is
+  // enough, and it may lie before the root.
+  const uint16_t lastIrr = lastIrreversible[ply];
+  if (ply - lastIrr >= 100) {
+    if (useFiftyMoveRule) fiftyMoveDraw = 1;
+    ++leafCount;
+    ++nodeCount;
+    return 0;
+  }
+  for (int i = ply - 2; i >= lastIrr; i -= 2) {
+    if (hashKey[i] == key) {
+      if (useThreeFoldRep) repetitionDraw = 1;
+      ++leafCount;
+      ++nodeCount;
+      return 0;
+    }
+  }
+  repetitionDraw = 0;
+  fiftyMoveDraw = 0;
+
+  // Table probe; a colliding key can bring a move of another position.
+  TtInfo info;
+  info.kind = ttInfoNone;
+  if (transpo && ttProbe(key, info.hit)) {
+    if (tableMoveIsSane(info.hit.move)) {
+      info.kind = ttInfoHit;
+    } else {
+      reportIllegalTableMove(info.hit.move, true);
+      ++illegalTableMoves;
+    }
+  }
+  const bool hit = info.kind == ttInfoHit;
+  const TtHit& entry = info.hit;
+
+  if (hit && ttValue && entry.depth >= depth) {
+    if (keepMethod == keepBigAll) {
+      nodeCredit += entry.nodes;
+      nodeCount += entry.nodes;
+    }
+    bool cut = entry.bound == boundExact;
+    if (!cut) {
+      if (entry.bound == boundLower) {
+        if (entry.value > alpha) alpha = entry.value;
+      } else if (entry.bound == boundUpper) {
+        if (entry.value < beta) beta = entry.value;
+      }
+      cut = alpha >= beta;
+    }
+    if (cut) {
+      ++leafCount;
+      ++nodeCount;
+      freeLine(pvSlot);
+      pvSlot = newPathMove();
+      formatMoveText(entry.move, pvSlot->text);
+      pvSlot->move = entry.move;
+      return entry.value;
+    }
+  }
+
+  // No move may be made at the last ply of the game record, so such a node
+  // is a leaf like one without remaining depth.
+  if (depth <= 0 || ply >= kRecordSize - 1) {
+    int16_t v = quiesce(alpha, beta, pvSlot, info);
+    if (pvSlot != nullptr && pvSlot->text[0] != '.') markCaptureLine(pvSlot);
+    return v;
+  }
+
+  ++interiorCount;
+  ++nodeCount;
+  NodeWindow w{alpha, beta, 0, depth, true, Move{}};
+  Move refMove{};
+  bool cut = false;
+
+  if (ref) {
+    if (pvSlot != nullptr) {
+      PathMove* p = pvSlot;
+      if (p->text[0] == '.') unmarkCaptureLine(p);
+      refMove = p->move;
+      makeMove(refMove);
+      w.best = static_cast<int16_t>(-searchNode(static_cast<int8_t>(depth - 1), static_cast<int16_t>(-w.beta),
+                                                static_cast<int16_t>(-w.alpha), p->next));
+      unmakeMove();
+      w.bestMove = refMove;
+      if (stopFlag) return -16000;
+      if (w.best >= w.beta) {
+        cut = true;
+      } else {
+        w.firstFull = false;
+        if (w.best > w.alpha) w.alpha = w.best;
+      }
+    }
+  } else if (pvSlot != nullptr) {
+    freeLine(pvSlot);
+    pvSlot = nullptr;
+  }
+
+  bool tableMoveSearched = false;
+  if (!cut && ttMove && hit && !sameMove(entry.move, refMove)) {
+    tableMoveSearched = true;
+    MoveOutcome outcome = searchOneMove(w, entry.move, pvSlot);
+    if (outcome == stopped) return -16000;
+    cut = outcome == cutOff;
+  }
+
+  if (!cut) {
+    Move* list = nullptr;
+    uint16_t count = 0;
+    generateMoves(list, count);
+    if (count == 0) {
+      ++leafCount;
+      --interiorCount;
+      // Mates and stalemates are not stored: they are found again at once.
+      const Colour side = sideToMove;
+      if (isAttacked(kingSquare[side], static_cast<Colour>(1 - side)))
+        return static_cast<int16_t>(ply - startPly - 10000);
+      return 0;
+    }
+    prepareLazyOrder(list, count);
+    for (int i = count - 1; i >= 0; --i) {
+      if (i > 0) siftDown(list, 0, i);
+      const Move move = list[0];
+      if (!sameMove(move, refMove) && !(tableMoveSearched && sameMove(move, entry.move))) {
+        MoveOutcome outcome = searchOneMove(w, move, pvSlot);
+        if (outcome == stopped) {
+          releaseMoveList(list);
+          return -16000;
+        }
+        if (outcome == cutOff) break;
+      }
+      if (i > 0) list[0] = list[i];
+    }
+    releaseMoveList(list);
+  }
+
+  addHistory(w.bestMove, depth);
+  if (transpo) {
+    uint8_t bound = w.best <= alphaIn ? boundUpper : w.best >= w.beta ? boundLower : boundExact;
+    ttStore(key, depth, bound, w.best, w.bestMove, nodeCount - nodesAtEntry);
+  }
+  return w.best;
+}

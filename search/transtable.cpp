@@ -1,0 +1,261 @@
+#include "search/transtable.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "board/position.h"
+#include "config/settings.h"
+#include "driver/state.h"
+#include "search/node.h"
+#include "search/output.h"
+
+uint8_t transpo = 1, ref = 1, twoLevelTable = 1, ttValue = 1, ttMove = 1, useFlag = 1, timeStamp = 1;
+uint8_t keepMethod = keepNew;
+int ageLimit = 720;
+int nrTtBits = 19;
+TtEntry* transTable = nullptr;
+uint32_t ttReads = 0, ttHits = 0, ttWrites = 0, ttCollisions = 0;
+
+uint8_t squareIndex64[153];
+Square indexSquare64[64];
+uint8_t moveKindIndex[64];
+uint8_t moveKindFlags[8];
+uint8_t promotionIndex[128];
+PieceCode promotionPiece[4];
+
+namespace {
+
+const char* const keepMethodName[5] = {"New", "Old", "Deep", "Big1", "BigAll"};
+
+const char* trueFalse(uint8_t on) { return on ? "true" : "false"; }
+
+// Entries of the whole table (both levels).
+uint32_t tableEntries() { return uint32_t{1} << (nrTtBits + 1); }
+
+// True when the slot holds the position of the key: both the high word and
+// the low-word bits above the index agree.
+inline bool holdsKey(const TtEntry& e, uint32_t lo, uint32_t hi) {
+  return e.keyHigh == hi && (e.lockWord >> nrTtBits) == (lo >> nrTtBits);
+}
+
+inline void unpack(const TtEntry& e, TtHit& hit) {
+  hit.bound = static_cast<uint8_t>(e.lockWord & 3);
+  hit.depth = static_cast<uint8_t>((e.lockWord >> 2) & 31);
+  int value = static_cast<int>(e.moveWord & 0x7FFF) - 16000;
+  // Stored from the node's own view; the search wants distance from the root.
+  int p = gamePly - startPly;
+  if (value >= 9900)
+    value -= p;
+  else if (value <= -9900)
+    value += p;
+  hit.value = static_cast<int16_t>(value);
+
+  uint32_t w = e.moveWord;
+  Move& m = hit.move;
+  m.from = indexSquare64[w >> 26];
+  m.to = indexSquare64[(w >> 20) & 63];
+  m.flags = moveKindFlags[(w >> 15) & 7];
+  m.promotion = (m.flags & flagPromotion) ? static_cast<PieceCode>(promotionPiece[(w >> 18) & 3] | sideToMove) : 0;
+  if (m.flags & flagCapture)
+    m.captured = (m.flags & flagEnPassant) ? static_cast<PieceCode>((1 - sideToMove) | pawnBit) : board[m.to];
+  else
+    m.captured = 0;
+  m.spare = 0;
+  hit.nodes = e.subtreeNodes;
+}
+
+}  // namespace
+
+void allocTransTable() {
+  // nrTtBits still holds the full size B while the table is built.
+  size_t entries = size_t{1} << nrTtBits;
+  free(transTable);
+  transTable = static_cast<TtEntry*>(malloc(entries * sizeof(TtEntry)));
+  if (transTable == nullptr) reportOutOfMemory();
+  for (size_t i = 0; i < entries; ++i) transTable[i].lockWord = 0;
+}
+
+void initTransTable() {
+  transpo = ref = twoLevelTable = ttValue = ttMove = useFlag = timeStamp = 1;
+  int bits = requestedTtBits != 0 ? requestedTtBits : 19;
+  nrTtBits = bits;
+  ageLimit = 720;
+  if (useNew)
+    keepMethod = keepNew;
+  else if (useBig1)
+    keepMethod = keepBig1;
+  else if (useBigAll)
+    keepMethod = keepBigAll;
+  else if (useDeep)
+    keepMethod = keepDeep;
+  else if (useOld)
+    keepMethod = keepOld;
+
+  printf("Choosing default transpo %d\n", transpo);
+  printf("Choosing default ref %d\n", ref);
+  printf("Choosing default nrTtBits %d\n", bits);
+  printf("Choosing default twoLevelTable %d\n", twoLevelTable);
+  printf("Choosing default ttValue %d\n", ttValue);
+  printf("Choosing default ttMove %d\n", ttMove);
+  printf("Choosing default timeStamp %d\n", timeStamp);
+  printf("Choosing default useFlag %d\n", useFlag);
+
+  printf("\nSettings\n");
+  printf("--------\n");
+  printf("Refutation table   : %s\n", trueFalse(ref));
+  printf("Transposition table: %s\n", trueFalse(transpo));
+  if (transpo) {
+    printf("\nClearing entries with age %d ply\n", ageLimit + 1);
+    printf("Keepmethod   : %s\n", keepMethodName[keepMethod]);
+    printf("TwoLevelTable: %s\n", trueFalse(twoLevelTable));
+    printf("UseTtValue   : %s\n", trueFalse(ttValue));
+    printf("UseTtMove    : %s\n", trueFalse(ttMove));
+    printf("useFlag      : %s\n", trueFalse(useFlag));
+    printf("timeStamp    : %s\n", trueFalse(timeStamp));
+  }
+
+  unsigned long entries = 1UL << bits;
+  printf("Initializing transposition table (%lu entries * %d)", entries, static_cast<int>(sizeof(TtEntry)));
+  printf(" --> %lu bytes", entries * sizeof(TtEntry));
+  fflush(stdout);
+  allocTransTable();
+  printf("\n");
+
+  nrTtBits = bits - 1;
+  if (nrTtBits < 7) {
+    // The depth lives in bits 2-6 of lockWord, so the index must cover them.
+    printf("\nERROR: nrTtBits must be at least %d.\n", 7);
+    exit(0);
+  }
+}
+
+void clearTransTable() {
+  uint32_t entries = tableEntries();
+  for (uint32_t i = 0; i < entries; ++i) transTable[i].lockWord = 0;
+}
+
+void buildPackingTables() {
+  for (int s = 0; s < 153; ++s) squareIndex64[s] = 0;
+  for (int file = 1; file <= 8; ++file)
+    for (int rank = 1; rank <= 8; ++rank) {
+      Square s = makeSquare(file, rank);
+      uint8_t index = static_cast<uint8_t>((file - 1) * 8 + (rank - 1));
+      squareIndex64[s] = index;
+      indexSquare64[index] = s;
+    }
+
+  constexpr uint8_t kinds[8] = {0, 1, 2, 4, 24, 16, 32, 48};
+  for (int f = 0; f < 64; ++f) moveKindIndex[f] = 0;
+  for (int k = 0; k < 8; ++k) {
+    moveKindIndex[kinds[k]] = static_cast<uint8_t>(k);
+    moveKindFlags[k] = kinds[k];
+  }
+
+  for (int p = 0; p < 128; ++p) {
+    uint8_t index = 0;
+    if (p & knightBit)
+      index = 0;
+    else if (p & bishopBit)
+      index = 1;
+    else if (p & rookBit)
+      index = 2;
+    else if (p & queenBit)
+      index = 3;
+    promotionIndex[p] = index;
+  }
+  promotionPiece[0] = knightBit;
+  promotionPiece[1] = bishopBit;
+  promotionPiece[2] = rookBit;
+  promotionPiece[3] = queenBit;
+}
+
+bool ttProbe(uint64_t key, TtHit& hit) {
+  const uint32_t lo = static_cast<uint32_t>(key);
+  const uint32_t hi = static_cast<uint32_t>(key >> 32);
+  const uint32_t size = uint32_t{1} << nrTtBits;
+  const uint32_t i = lo & (size - 1);
+
+  ++ttReads;
+  const TtEntry* e = &transTable[i];
+  if ((e->lockWord & 3) == 0) return false;  // an empty first level ends the probe
+  if (!holdsKey(*e, lo, hi)) {
+    ++ttReads;
+    e = &transTable[i + size];
+    if ((e->lockWord & 3) == 0 || !holdsKey(*e, lo, hi)) return false;
+  }
+  ++ttHits;
+  unpack(*e, hit);
+  return true;
+}
+
+void ttStore(uint64_t key, int depth, uint8_t flag, int16_t value, const Move& move, uint32_t nodes) {
+  const uint32_t lo = static_cast<uint32_t>(key);
+  const uint32_t hi = static_cast<uint32_t>(key >> 32);
+  const uint32_t size = uint32_t{1} << nrTtBits;
+  const uint32_t mask = size - 1;
+  const uint32_t i = lo & mask;
+
+  ++ttWrites;
+
+  // The table keeps values from the node's own view, so a mate found p plies
+  // below the root is stored as a mate from this node.
+  int stored = value;
+  int p = gamePly - startPly;
+  if (stored >= 9900)
+    stored += p;
+  else if (stored <= -9900)
+    stored -= p;
+
+  TtEntry entry;
+  uint32_t storedDepth = static_cast<uint32_t>(depth > 31 ? 31 : depth < 0 ? 0 : depth);
+  entry.lockWord = (lo & ~mask) | (storedDepth << 2) | flag;
+  entry.keyHigh = hi;
+  entry.moveWord = static_cast<uint32_t>(stored + 16000) | (uint32_t{moveKindIndex[move.flags & 63]} << 15) |
+                   (uint32_t{promotionIndex[move.promotion & 127]} << 18) | (uint32_t{squareIndex64[move.to]} << 20) |
+                   (uint32_t{squareIndex64[move.from]} << 26);
+  entry.subtreeNodes = nodes;
+  entry.stamp = static_cast<uint8_t>(startPly);
+
+  TtEntry& first = transTable[i];
+  if ((first.lockWord & 3) == 0 || holdsKey(first, lo, hi)) {
+    first = entry;
+    return;
+  }
+
+  ++ttCollisions;
+  TtEntry& partner = transTable[i + size];
+  bool newTakesFirst = false;
+  switch (keepMethod) {
+    case keepDeep:
+      newTakesFirst = static_cast<int>((first.lockWord >> 2) & 31) <= depth;
+      break;
+    case keepBig1:
+    case keepBigAll:
+      newTakesFirst = first.subtreeNodes <= nodes;
+      break;
+    default:  // New and Old: the first level keeps what it holds
+      break;
+  }
+  if (newTakesFirst) {
+    partner = first;
+    first = entry;
+  } else {
+    partner = entry;
+  }
+}
+
+uint32_t countFilledEntries() {
+  uint32_t entries = tableEntries();
+  uint32_t filled = 0;
+  for (uint32_t i = 0; i < entries; ++i)
+    if (transTable[i].lockWord & 3) ++filled;
+  return filled;
+}
+
+double fillPercentage() { return countFilledEntries() * 100.0 / tableEntries(); }
+
+uint32_t expectedCollisions(uint32_t n) {
+  double size = tableEntries();
+  return static_cast<uint32_t>(n - size * (1.0 - std::exp(-(n / size))));
+}
