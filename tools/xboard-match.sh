@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# A short match in the real GUI: xboard, under Xvfb, plays the engine against
+# HoiChess and the result is checked from xboard's own PGN and debug log.
+#
+#   tools/xboard-match.sh [ENGINE]        (default: build/morvane)
+#
+# Exit status: 0 the match was clean, 1 a fault was found, 77 xboard, xvfb-run
+# or hoichess is not installed (the test is then skipped).
+#
+# Environment:
+#   MORVANE_MATCH_GAMES    games, colours alternating (default 2)
+#   MORVANE_MATCH_TC       time per game and side, minutes[:seconds] (default 0:30)
+#   MORVANE_MATCH_TIMEOUT  seconds before the whole match counts as hung
+#                          (default: 2.5 times the longest possible match + 30)
+#   MORVANE_MATCH_DIR      keep the logs in this directory instead of a
+#                          temporary one that is removed after a clean match
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+engine=${1:-$here/../build/morvane}
+games=${MORVANE_MATCH_GAMES:-2}
+tc=${MORVANE_MATCH_TC:-0:30}
+
+xboard=/usr/games/xboard
+hoichess=/usr/games/hoichess
+for tool in "$xboard" "$hoichess" xvfb-run xauth; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "skipped: $tool is not installed"
+    exit 77
+  fi
+done
+[[ -x $engine ]] || { echo "FAIL: engine $engine not found"; exit 1; }
+engine=$(cd "$(dirname "$engine")" && pwd)/$(basename "$engine")
+
+# Seconds of clock per side and game, from minutes[:seconds].
+if [[ $tc == *:* ]]; then
+  tc_seconds=$((10#${tc%%:*} * 60 + 10#${tc##*:}))
+else
+  tc_seconds=$((10#$tc * 60))
+fi
+limit=${MORVANE_MATCH_TIMEOUT:-$((games * tc_seconds * 2 * 5 / 2 + 30))}
+
+if [[ -n ${MORVANE_MATCH_DIR:-} ]]; then
+  work=$MORVANE_MATCH_DIR
+  mkdir -p "$work"
+  rm -f "$work"/g.pgn "$work"/d.txt "$work"/xboard.out "$work"/engine-status "$work"/engine-pids
+  keep=1
+else
+  work=$(mktemp -d)
+  keep=0
+fi
+home=$(mktemp -d)
+
+# xboard starts the engine through this wrapper, which notes each process's
+# exit status: xboard itself does not log an engine that dies mid-game (with
+# its pop-ups off it only shows up later as a loss on time).
+cat >"$work/morvane-under-test" <<EOF
+#!/bin/sh
+sh -c 'echo \$\$ >>"\$0"; exec "\$@"' '$work/engine-pids' '$engine' "\$@"
+status=\$?
+echo "\$status" >>'$work/engine-status'
+exit \$status
+EOF
+chmod +x "$work/morvane-under-test"
+
+# An engine that ignored "quit" is still running: end it (the checker has
+# already counted it as not ended).
+stop_engines() {
+  local pid
+  for pid in $(cat "$work/engine-pids" 2>/dev/null); do
+    if [[ -r /proc/$pid/cmdline && $(tr '\0' ' ' <"/proc/$pid/cmdline") == *"$engine"* ]]; then
+      kill -KILL "$pid" 2>/dev/null || true
+    fi
+  done
+}
+
+echo "xboard match: $(basename "$engine") vs HoiChess, $games games, $tc per side, limit ${limit} s"
+status=0
+# A fresh HOME: xboard saves its settings to ~/.xboardrc and would reuse them.
+# timeout signals its whole process group, Xvfb and the engines included.
+(cd "$work" && HOME=$home timeout --kill-after=10 "$limit" \
+  xvfb-run -a "$xboard" \
+  -fcp "$work/morvane-under-test" -fd "$work" \
+  -scp "$hoichess -x" -sd "$work" \
+  -matchGames "$games" -tc "$tc" -inc 0 \
+  -autoCallFlag true -testClaims true \
+  -xexit -xpopup -saveSettingsOnExit false -soundProgram "" \
+  -saveGameFile "$work/g.pgn" \
+  -debug -nameOfDebugFile "$work/d.txt") >"$work/xboard.out" 2>&1 || status=$?
+rm -rf "$home"
+
+if ((status == 124 || status == 137)); then
+  echo "FAIL: the match hung: not finished after $limit s"
+  "$here/xboard-match-check.sh" "$work" "$games" || true
+  stop_engines
+  echo "logs kept in $work"
+  exit 1
+fi
+if ((status != 0)); then
+  echo "FAIL: xboard ended with status $status"
+  cat "$work/xboard.out"
+  echo "logs kept in $work"
+  exit 1
+fi
+
+# The engines get "quit" as xboard leaves; give the last one a moment to go.
+for _ in $(seq 50); do
+  started=$(grep -c '^StartChildProcess .*morvane-under-test' "$work/d.txt" || true)
+  ended=$(wc -l <"$work/engine-status" 2>/dev/null || echo 0)
+  ((ended >= started)) && break
+  sleep 0.1
+done
+
+if "$here/xboard-match-check.sh" "$work" "$games"; then
+  stop_engines
+  ((keep)) || rm -rf "$work"
+  exit 0
+fi
+stop_engines
+echo "logs kept in $work"
+exit 1
