@@ -1,0 +1,211 @@
+// makeMove / unmakeMove: record entries, keys, rights, scores and lists.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "board/consistency.h"
+#include "board/makemove.h"
+#include "board/position.h"
+#include "config/settings.h"
+#include "driver/state.h"
+#include "eval/hashkeys.h"
+#include "eval/pst.h"
+#include "tests/support/engine.h"
+
+namespace {
+
+void play(const char* text) { makeMove(findMove(text)); }
+
+class MakeMove : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedBonus = castleBonus;
+    savedEngine = engineSide;
+    lastBestScore = 0;
+  }
+  void TearDown() override {
+    castleBonus = savedBonus;
+    engineSide = savedEngine;
+  }
+  int savedBonus = 0;
+  Colour savedEngine = Black;
+};
+
+TEST_F(MakeMove, DoubleStepRecordAndKey) {
+  setUpBoard();
+  const Square e2 = squareOf("e2"), e4 = squareOf("e4");
+  const uint64_t start = hashKey[0];
+  play("e2e4");
+  EXPECT_EQ(gamePly, 1);
+  EXPECT_EQ(epSquare[1], 69);
+  EXPECT_EQ(castleRights[1], 15);
+  EXPECT_EQ(lastIrreversible[1], 1);
+  EXPECT_EQ(lastMoveTo, e4);
+  const uint64_t afterE4 = start ^ pawnHashTable[White][e2] ^ pawnHashTable[White][e4] ^
+                           enPassantHashTable[5] ^ movedHash;
+  EXPECT_EQ(hashKey[1], afterE4);
+
+  play("g8f6");
+  EXPECT_EQ(epSquare[2], noEpSquare);
+  EXPECT_EQ(lastIrreversible[2], 1);
+  EXPECT_EQ(hashKey[2], afterE4 ^ enPassantHashTable[5] ^ knightHashTable[Black][squareOf("g8")] ^
+                            knightHashTable[Black][squareOf("f6")] ^ movedHash);
+
+  // e7e5 instead: the e-file en-passant key appears once (the new square), no movedHash.
+  unmakeMove();
+  play("e7e5");
+  EXPECT_EQ(hashKey[2], start ^ pawnHashTable[White][e2] ^ pawnHashTable[White][e4] ^
+                            pawnHashTable[Black][squareOf("e7")] ^ pawnHashTable[Black][squareOf("e5")] ^
+                            enPassantHashTable[5]);
+  EXPECT_EQ(epSquare[2], squareOf("e6"));
+}
+
+TEST_F(MakeMove, KnightsOutAndBackRestoreTheKey) {
+  setUpBoard();
+  const char* moves[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
+  for (const char* m : moves) play(m);
+  EXPECT_EQ(hashKey[4], hashKey[0]);
+  EXPECT_EQ(lastIrreversible[4], 0);
+}
+
+TEST_F(MakeMove, CastlingRightsFollowTheCorners) {
+  struct RightsCase {
+    const char* name;
+    const char* fen;
+    const char* move;
+    uint8_t rightsAfter;
+  };
+  const RightsCase cases[] = {
+      {"rook leaves h1", "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "h1h5", WL | BS | BL},
+      {"rook leaves a1", "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "a1a5", WS | BS | BL},
+      {"king move clears both", "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1e2", BS | BL},
+      {"capture on a8 clears BL", "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "a1a8", WS | BS},
+      {"bishop takes the h8 rook", "r3k2r/8/8/8/8/8/8/B3K2R w Kkq - 0 1", "a1h8", WS | BL},
+      {"castling short", "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1", BS | BL},
+      {"black castles long", "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8c8", WS | WL},
+      {"capture of the h8 rook", "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "h1h8", WL | BL},
+  };
+  for (const RightsCase& c : cases) {
+    ASSERT_TRUE(setUpFen(c.fen)) << c.name;
+    play(c.move);
+    EXPECT_EQ(castleRights[1], c.rightsAfter) << c.name;
+    // The key carries exactly the rights that are left.
+    EXPECT_EQ(positionProblems(), "") << c.name;
+  }
+}
+
+TEST_F(MakeMove, CastlingBonus) {
+  struct BonusCase {
+    const char* name;
+    Colour engine;
+    const char* fen;
+    const char* move;
+    int bonus;
+    int bonusAfter;
+  };
+  const BonusCase cases[] = {
+      {"engine White, White short", White, "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1", 80, 80},
+      {"engine White, White long", White, "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1c1", 40, 80},
+      {"engine Black, White short", Black, "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1", 200, 200},
+      {"engine Black, Black long", Black, "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8c8", 100, 200},
+  };
+  for (const BonusCase& c : cases) {
+    castleBonus = 80;
+    engineSide = c.engine;
+    ASSERT_TRUE(setUpFen(c.fen)) << c.name;
+    const Colour mover = sideToMove;
+    const bool isShort = std::strcmp(c.move + 2, "g1") == 0 || std::strcmp(c.move + 2, "g8") == 0;
+    const int rank = mover == White ? 1 : 8;
+    const int16_t* king = GetEvalTable(kingBit | mover);
+    const int16_t* rook = GetEvalTable(rookBit | mover);
+    const int tables = king[makeSquare(isShort ? 7 : 3, rank)] - king[makeSquare(5, rank)] +
+                       rook[makeSquare(isShort ? 6 : 4, rank)] - rook[makeSquare(isShort ? 8 : 1, rank)];
+    const int16_t before = positionalScore[mover];
+    play(c.move);
+    EXPECT_EQ(positionalScore[mover] - before, c.bonus + tables) << c.name;
+    EXPECT_EQ(castleBonus, c.bonusAfter) << c.name;
+    EXPECT_EQ(board[makeSquare(isShort ? 6 : 4, rank)], rookBit | mover) << c.name;
+    unmakeMove();
+    EXPECT_EQ(positionalScore[mover], before) << c.name;
+    EXPECT_EQ(board[makeSquare(isShort ? 8 : 1, rank)], rookBit | mover) << c.name;
+  }
+}
+
+TEST_F(MakeMove, CaptureScoresAndListOrder) {
+  // Ordinary capture: the victim loses its table value plus 1.
+  ASSERT_TRUE(setUpFen("4k2r/7p/8/3n4/4P3/8/8/4K3 w - - 0 1"));
+  const Square d5 = squareOf("d5");
+  const int16_t blackBefore = positionalScore[Black];
+  const int knightValue = GetEvalTable(knightBit)[d5];
+  play("e4d5");
+  EXPECT_EQ(positionalScore[Black], static_cast<int16_t>(blackBefore - knightValue - 1));
+  EXPECT_EQ(pieceCount[Black], 3);
+  unmakeMove();
+  EXPECT_EQ(positionalScore[Black], blackBefore);
+
+  // A capture in the middle of the list moves the last entry into the slot;
+  // taking it back appends the captured piece at the end.
+  ASSERT_TRUE(setUpFen("r3k3/8/8/3n4/8/8/7p/R3K3 w - - 0 1"));
+  // Black: rook a8 (0), king e8 (1), knight d5 (2), pawn h2 (3).
+  ASSERT_EQ(pieceList[Black][0].square, squareOf("a8"));
+  play("a1a8");
+  EXPECT_EQ(pieceList[Black][0].square, squareOf("h2"));
+  EXPECT_EQ(pieceIndex[squareOf("h2")], 0);
+  unmakeMove();
+  EXPECT_EQ(pieceList[Black][3].square, squareOf("a8"));
+  EXPECT_EQ(pieceIndex[squareOf("a8")], 3);
+  EXPECT_EQ(board[squareOf("a8")], rookBit);
+
+  // En passant: the victim loses its table value alone.
+  ASSERT_TRUE(setUpFen("4k3/8/8/3Pp3/8/8/8/4K3 w - e6 0 1"));
+  const Square e5 = squareOf("e5");
+  const int16_t before = positionalScore[Black];
+  const int pawnValue = GetEvalTable(pawnBit)[e5];
+  play("d5e6");
+  EXPECT_EQ(positionalScore[Black], static_cast<int16_t>(before - pawnValue));
+  EXPECT_EQ(board[e5], 0);
+  EXPECT_EQ(lastIrreversible[1], 1);
+}
+
+TEST_F(MakeMove, PromotionReplacesThePawn) {
+  ASSERT_TRUE(setUpFen("3r3k/4P3/8/8/8/8/8/K7 w - - 0 1"));
+  const int32_t materialBefore = material[White];
+  const uint64_t key0 = hashKey[0];
+  play("e7d8n");
+  EXPECT_EQ(board[squareOf("d8")], knightBit | White);
+  EXPECT_EQ(board[squareOf("e7")], 0);
+  EXPECT_EQ(material[White], materialBefore - 80 + 300);
+  EXPECT_EQ(hashKey[1], key0 ^ pawnHashTable[White][squareOf("e7")] ^ knightHashTable[White][squareOf("d8")] ^
+                            rookHashTable[Black][squareOf("d8")] ^ movedHash);
+  unmakeMove();
+  EXPECT_EQ(board[squareOf("e7")], pawnBit | White);
+  EXPECT_EQ(board[squareOf("d8")], rookBit);
+  EXPECT_EQ(material[White], materialBefore);
+}
+
+TEST_F(MakeMove, RecordKeepsTheSameMoveAndCutsOnAnother) {
+  setUpBoard();
+  play("e2e4");
+  play("e7e5");
+  EXPECT_EQ(recordLength, 2);
+  unmakeMove();
+  unmakeMove();
+  EXPECT_EQ(recordLength, 2);
+  EXPECT_EQ(lastMoveTo, 0);
+  moveText[0][0] = 'Z';  // marks the stored text
+  play("e2e4");
+  EXPECT_EQ(moveText[0][0], 'Z');
+  EXPECT_EQ(recordLength, 2);
+  EXPECT_EQ(lastMoveTo, squareOf("e4"));
+  play("d7d5");
+  EXPECT_EQ(recordLength, 2);
+  EXPECT_STREQ(moveText[1], " d7-d5 ");
+  unmakeMove();
+  EXPECT_EQ(lastMoveTo, squareOf("e4"));
+  unmakeMove();
+  play("d2d4");
+  EXPECT_EQ(recordLength, 1);
+  EXPECT_STREQ(moveText[0], " d2-d4 ");
+}
+
+}  // namespace
