@@ -1,0 +1,35 @@
+#include "tests/support/search_fixture.h"
+
+#include "board/position.h"
+#include "config/settings.h"
+#include "driver/state.h"
+#include "search/node.h"
+#include "search/transtable.h"
+#include "tests/support/engine.h"
+
+bool setUpSearch(const char* fen, int ttBits) {
+  if (!setUpFen(fen)) return false;
+  buildPackingTables();
+  if (transTable == nullptr || nrTtBits != ttBits - 1) {
+    requestedTtBits = ttBits;
+    useNew = useBigAll = useDeep = useOld = 0;
+    useBig1 = 1;
+    capturedOutput([] { initTransTable(); });
+  } else {
+    clearTransTable();
+  }
+  transpo = ref = twoLevelTable = ttValue = ttMove = useFlag = timeStamp = 1;
+  keepMethod = keepBig1;
+  ttReads = ttHits = ttWrites = ttCollisions = 0;
+  postMode = 0;
+  forceMode = 0;
+  analyzeMode = 0;
+  icsMode = 0;
+  positionEdited = 0;
+  moveNowRequest = 0;
+  lastBestScore = 0.0f;
+  bestScore = 0;
+  endgameFlag = 0;
+  startPly = gamePly;
+  return true;
+}

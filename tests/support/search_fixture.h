@@ -1,0 +1,24 @@
+// Fixtures for the search tests: a position with the search's own tables.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// setUpFen, then the packing tables and the transposition table: built (its
+// start-up lines swallowed) when its size changes, otherwise emptied. The
+// switches, keep method and counters are as a new game leaves them, the
+// driver flags are those of a quiet engine search (post off, no force, no
+// analysis), and startPly is the root ply.
+bool setUpSearch(const char* fen, int ttBits = 16);
+
+// Everything printed to standard output while the call runs.
+template <typename F>
+std::string capturedOutput(F&& call);
+
+#include <gtest/gtest.h>
+
+template <typename F>
+std::string capturedOutput(F&& call) {
+  testing::internal::CaptureStdout();
+  call();
+  return testing::internal::GetCapturedStdout();
+}
