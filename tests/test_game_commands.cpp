@@ -1,0 +1,366 @@
+// The command loop's arithmetic and the adjudication steps, in-process:
+// time budgets, depth limits, "go", resignation, claims, reports and offers.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/position.h"
+#include "config/settings.h"
+#include "driver/adjudication.h"
+#include "driver/commands.h"
+#include "driver/state.h"
+#include "tests/support/engine.h"
+
+namespace {
+
+std::string run(const char* line) {
+  testing::internal::CaptureStdout();
+  executeLine(line);
+  return testing::internal::GetCapturedStdout();
+}
+
+template <typename F>
+std::string output(F action) {
+  testing::internal::CaptureStdout();
+  action();
+  return testing::internal::GetCapturedStdout();
+}
+
+// The commands below never reach the board: pretend a game is set up.
+void freshDriver() {
+  xboardMode = 1;
+  gameInitialised = 1;
+  positionEdited = 0;
+  blackToMoveSetup = 0;
+  levelMoves = 40;
+  clockTime = timeIncrement = movesLeft = movesLeftTenth = 0;
+  timeBudget = 0;
+  moveCount = 0;
+  timeAdjust = 0;
+  forceMode = 1;
+  depthLimitHold = 0;
+}
+
+TEST(GameCommands, TimeBudgetFromLevelAndTime) {
+  struct Case {
+    const char* level;
+    int adjust;
+    int movesLeftBefore;
+    int budget;
+  };
+  const Case cases[] = {
+      {"level 40 5 0\n", 0, 0, 3000},      // a hundredth of the clock
+      {"level 40 5 0\n", 76, 0, 12500},    // a twenty-fourth
+      {"level 40 5 0\n", 0, 25, 3002},     // plus the tenth of movesLeft
+      {"level 40 5 12\n", 0, 0, 15000},    // plus the increment in seconds
+      {"level 40 5 12\n", -100, 0, 13500}, // a negative adjustment spends less
+  };
+  for (const Case& c : cases) {
+    freshDriver();
+    timeAdjust = c.adjust;
+    movesLeft = c.movesLeftBefore;
+    EXPECT_EQ(run(c.level), "") << c.level;
+    EXPECT_EQ(run("time 30000\n"), "") << c.level;
+    EXPECT_EQ(clockTime, 30000);
+    EXPECT_EQ(timeBudget, c.budget) << c.level << " adjust " << c.adjust;
+  }
+  EXPECT_EQ(clockTimeBudget(1000, 0, 100, 0), 10000) << "a divisor below 1 is taken as 1";
+  EXPECT_EQ(clockTimeBudget(2147483647, 2147483647, 0, 0), 2147483647) << "saturates";
+}
+
+TEST(GameCommands, LevelWithMinutesAndSecondsKeepsTheIncrement) {
+  freshDriver();
+  timeIncrement = 3;
+  run("level 30 5:30 7\n");
+  EXPECT_EQ(levelMoves, 30);
+  EXPECT_EQ(clockTime, 5);
+  EXPECT_EQ(timeIncrement, 3);
+  run("level 60\n");
+  EXPECT_EQ(levelMoves, 60);
+  EXPECT_EQ(clockTime, 5);
+  EXPECT_EQ(run("level x\n"), "Error (missing number): level\n");
+  EXPECT_EQ(levelMoves, 60);
+}
+
+TEST(GameCommands, StAndSdSetBudgetAndDepth) {
+  struct Case {
+    const char* line;
+    int depth;
+    int budget;
+    const char* reply;
+  };
+  const Case cases[] = {
+      {"st 10\n", 80, 10000, ""},
+      {"st 0\n", 80, 0, ""},
+      {"sd 6\n", 6, 33554432, "\ndepth set to 6\n"},
+      {"sd 200\n", -56, 33554432, "\ndepth set to 200\n"},  // the low 8 bits, signed
+      {"sd 256\n", 0, 33554432, "\ndepth set to 256\n"},
+      {"sd -1\n", -1, 33554432, "\ndepth set to -1\n"},
+      {"sd\n", 80, 1234, "Error (missing number): sd\n"},  // unchanged without a number
+      {"st ten\n", 80, 1234, "Error (missing number): st\n"},
+  };
+  for (const Case& c : cases) {
+    freshDriver();
+    maxDepth = 80;
+    timeBudget = 1234;
+    EXPECT_EQ(run(c.line), c.reply) << c.line;
+    EXPECT_EQ(static_cast<int8_t>(maxDepth & 0xFF), c.depth) << c.line;
+    EXPECT_EQ(timeBudget, c.budget) << c.line;
+  }
+  freshDriver();
+  depthLimitHold = 1;
+  run("sd 0\n");
+  EXPECT_EQ(depthLimitHold, 1) << "depth 0 keeps the engine waiting";
+  run("sd 3\n");
+  EXPECT_EQ(depthLimitHold, 0);
+  depthLimitHold = 1;
+  run("go\n");
+  EXPECT_EQ(depthLimitHold, 0);
+}
+
+TEST(GameCommands, GoComputesMovesLeftAndTheMoveNumber) {
+  struct Case {
+    int moveCount;
+    bool blackToMove;
+    int movesLeft;
+    int budget;
+    int moveCountAfter;
+  };
+  const Case cases[] = {
+      {0, false, 0, 3000, 1},
+      {10, false, 35, 3003, 6},
+      {11, true, 35, 3003, 6},
+      {1, false, 40, 3004, 1},
+      {1, true, 0, 3000, 1},
+  };
+  for (const Case& c : cases) {
+    freshDriver();
+    moveCount = c.moveCount;
+    blackToMoveSetup = c.blackToMove;
+    timeBudget = 3000;
+    sideToMove = White;
+    gamePly = 1;  // not the set-up position: the side to move stays
+    run("go\n");
+    EXPECT_EQ(movesLeft, c.movesLeft) << "moveCount " << c.moveCount;
+    EXPECT_EQ(timeBudget, c.budget) << "moveCount " << c.moveCount;
+    EXPECT_EQ(moveCount, c.moveCountAfter) << "moveCount " << c.moveCount;
+    EXPECT_EQ(forceMode, 0);
+    EXPECT_EQ(engineSide, White);
+  }
+  gamePly = 0;
+}
+
+TEST(GameCommands, WhiteBlackForceAndA2A3) {
+  freshDriver();
+  bookThinkerMode = 0;
+  run("white\n");
+  EXPECT_EQ(engineSide, Black);
+  run("black\n");
+  EXPECT_EQ(engineSide, White);
+  EXPECT_EQ(moveCount, 1);
+  bookThinkerMode = 1;
+  run("white\n");
+  EXPECT_EQ(engineSide, White);
+  run("force\n");
+  EXPECT_EQ(engineSide, Black);
+  EXPECT_EQ(forceMode, 1);
+  bookThinkerMode = 0;
+  moveCount = 0;
+  run("a2a3\n");
+  EXPECT_EQ(blackToMoveSetup, 1);
+  blackToMoveSetup = 0;
+}
+
+TEST(Adjudication, ResignsOnTheThirdScoreBelowTheThreshold) {
+  useResign = 1;
+  concedeScore = 900;
+  resignCount = 3;
+  resignCounter = 0;
+  analyzeMode = 0;
+  icsMode = 0;
+  engineSide = White;
+  const std::string line = "[morvane] score is -901 | concede score is -900\n";
+  bestScore = -901;
+  EXPECT_EQ(output([] { EXPECT_FALSE(resignationTest()); }), line);
+  bestScore = -900;  // at the threshold: the count starts again
+  EXPECT_EQ(output([] { EXPECT_FALSE(resignationTest()); }), "");
+  bestScore = -901;
+  EXPECT_EQ(output([] { EXPECT_FALSE(resignationTest()); }), line);
+  EXPECT_EQ(output([] { EXPECT_FALSE(resignationTest()); }), line);
+  EXPECT_EQ(output([] { EXPECT_TRUE(resignationTest()); }), line + "0-1 {White resigns}\nresign\n");
+  EXPECT_EQ(engineSide, Black);
+  EXPECT_EQ(forceMode, 1);
+
+  resignCounter = 0;
+  useResign = 0;
+  EXPECT_EQ(output([] { EXPECT_FALSE(resignationTest()); }), "") << "off: nothing at all";
+  bestScore = 0;
+}
+
+TEST(Adjudication, ScoreReportsAndTheMateAnnouncement) {
+  struct Case {
+    int16_t score;
+    const char* line;
+    bool mate;
+  };
+  const Case cases[] = {
+      {0, "\nbest move score = 0.00\n", false},
+      {150, "\nbest move score = +1.50\n", false},
+      {-75, "\nbest move score = -0.75\n", false},
+      {9998, "\nbest move score = +99.98\n", false},
+      {9999, "\nbest move score = +99.99\n1-0 {White mates}\n", true},
+  };
+  icsMode = 0;
+  for (const Case& c : cases) {
+    bestScore = c.score;
+    engineSide = White;
+    forceMode = 0;
+    bool mate = false;
+    EXPECT_EQ(output([&] { mate = afterMoveReports(); }), c.line) << c.score;
+    EXPECT_EQ(mate, c.mate) << c.score;
+    EXPECT_EQ(forceMode, c.mate ? 1 : 0) << c.score;
+    EXPECT_EQ(lastBestScore, static_cast<float>(c.score));
+  }
+  bestScore = 0;
+  lastBestScore = 0;
+}
+
+TEST(Adjudication, DrawOffersAtMoveCountsAndInFutilePositions) {
+  useDrawOffer = 1;
+  analyzeMode = 0;
+  icsMode = 0;
+  drawOffered = 0;
+  futilePosition = 0;
+  futileOffers = 0;
+  bestScore = 0;
+  struct Step {
+    int moveCount;
+    const char* text;
+  };
+  const Step steps[] = {
+      {239, ""}, {240, "\noffer draw\n"}, {241, ""}, {300, ""},  // 300 clears the offer afterwards
+      {301, "\noffer draw\n"},
+  };
+  for (const Step& s : steps) {
+    moveCount = s.moveCount;
+    EXPECT_EQ(output(drawOffers), s.text) << "move count " << s.moveCount;
+  }
+  futilePosition = 1;
+  moveCount = 10;
+  EXPECT_EQ(output(drawOffers), "\n[MorVane] futile position\n\noffer draw\n");
+  EXPECT_EQ(output(drawOffers), "") << "once per process";
+  useDrawOffer = 0;
+  drawOffered = futilePosition = 0;
+  moveCount = 0;
+}
+
+TEST(Adjudication, DrawAnswerAcceptsFromMinus300) {
+  icsMode = 0;
+  drawRequests = 0;
+  drawOffered = 0;
+  const std::string accept = "\nMorvane accepts your offer!\n\noffer draw\n";
+  bestScore = -300;
+  EXPECT_EQ(output(answerDrawOffer), accept);
+  bestScore = -299;
+  EXPECT_EQ(output(answerDrawOffer).substr(0, 22), "\ndraw offer declined!\n");
+  EXPECT_EQ(drawRequests, 1);
+  drawOffered = 1;
+  EXPECT_EQ(output(answerDrawOffer), accept);
+  EXPECT_EQ(drawRequests, 1) << "an accepted offer is not counted";
+  drawOffered = 0;
+  drawRequests = 0;
+  bestScore = 0;
+}
+
+TEST(Adjudication, EndgameMessageOnceAndNotWhileAnalysing) {
+  setUpBoard();
+  endgameFlag = 0;
+  analyzeMode = 0;
+  EXPECT_EQ(output(endgameTest), "") << "full material";
+  clearPosition();
+  setPieceLetters();
+  placePiece(65, makeSquare(5, 1));
+  placePiece(64, makeSquare(5, 8));
+  placePiece(33, makeSquare(4, 1));
+  analyzeMode = 1;
+  EXPECT_EQ(output(endgameTest), "");
+  analyzeMode = 0;
+  EXPECT_EQ(output(endgameTest), "\n[MorVane] endgame reached\n");
+  EXPECT_EQ(endgameFlag, 1);
+  EXPECT_EQ(output(endgameTest), "");
+  endgameFlag = 0;
+}
+
+// Plays one legal move from -> to.
+void play(int fromFile, int fromRank, int toFile, int toRank) {
+  Move* list = nullptr;
+  uint16_t count = 0;
+  generateMoves(list, count);
+  bool found = false;
+  for (int i = 0; i < count && !found; ++i) {
+    if (list[i].from == makeSquare(fromFile, fromRank) && list[i].to == makeSquare(toFile, toRank)) {
+      makeMove(list[i]);
+      found = true;
+    }
+  }
+  if (count > 0) releaseMoveList(list);
+  ASSERT_TRUE(found);
+}
+
+// Both knights out and back: four plies that return to the same position.
+void knightRound() {
+  play(7, 1, 6, 3);
+  play(7, 8, 6, 6);
+  play(6, 3, 7, 1);
+  play(6, 6, 7, 8);
+}
+
+TEST(Adjudication, ClaimsAreFactsOfTheGameRecord) {
+  setUpBoard();
+  useThreeFoldRep = useFiftyMoveRule = useInsufDraw = 0;
+  insufficientMaterial = 0;
+  engineSide = Black;
+  knightRound();
+  EXPECT_FALSE(positionRepeatedTwice()) << "the position stood once before";
+  useThreeFoldRep = 1;
+  repetitionDraw = 1;  // whatever the search saw last does not count
+  EXPECT_EQ(output([] { EXPECT_FALSE(drawClaims()); }), "");
+  knightRound();
+  EXPECT_TRUE(positionRepeatedTwice());
+  EXPECT_EQ(output([] { EXPECT_TRUE(drawClaims()); }), "1/2-1/2 {Draw by three-fold repetition}\ngame is a draw\n");
+  EXPECT_EQ(forceMode, 1);
+  useThreeFoldRep = 0;
+  EXPECT_EQ(output([] { EXPECT_FALSE(drawClaims()); }), "") << "the rule is off";
+
+  // One pawn move breaks the chain: earlier positions no longer count.
+  play(1, 2, 1, 3);
+  play(1, 7, 1, 6);
+  knightRound();
+  knightRound();
+  EXPECT_TRUE(positionRepeatedTwice());
+  EXPECT_FALSE(fiftyMoveLimitReached());
+  useFiftyMoveRule = 1;
+  fiftyMoveDraw = 1;
+  EXPECT_EQ(output([] { EXPECT_FALSE(drawClaims()); }), "");
+  // a7-a6 was ply 10: 22 more rounds bring the count to 96 plies.
+  for (int i = 0; i < 22; ++i) knightRound();
+  EXPECT_EQ(gamePly - lastIrreversible[gamePly], 96);
+  play(7, 1, 6, 3);
+  play(7, 8, 6, 6);
+  play(6, 3, 7, 1);
+  EXPECT_FALSE(fiftyMoveLimitReached()) << "99 plies";
+  play(6, 6, 7, 8);
+  EXPECT_TRUE(fiftyMoveLimitReached()) << "100 plies";
+  EXPECT_EQ(output([] { EXPECT_TRUE(drawClaims()); }), "1/2-1/2 {Draw by fifty move rule}\ngame is a draw\n");
+
+  useInsufDraw = 1;
+  insufficientMaterial = 1;
+  EXPECT_EQ(output([] { EXPECT_TRUE(drawClaims()); }),
+            "1/2-1/2 {Draw by insufficient material}\ngame is a draw\n");
+  useThreeFoldRep = useFiftyMoveRule = useInsufDraw = 0;
+  insufficientMaterial = repetitionDraw = fiftyMoveDraw = 0;
+}
+
+}  // namespace
