@@ -41,8 +41,8 @@ bool enPassantKeepsKingSafe(Square from, Square to, Colour side) {
   return safe;
 }
 
-// Whether the side to move has a legal move, found piece by piece without
-// generating a list. Needs analysePinsAndChecks for the position.
+}  // namespace
+
 bool sideHasLegalMove() {
   const Colour side = sideToMove;
   if (checkCount == 1) {
@@ -95,8 +95,6 @@ bool sideHasLegalMove() {
   }
   return hasKing && kingHasLegalMove();
 }
-
-}  // namespace
 
 int16_t evaluateLeaf(TtInfo info) {
   if (info.kind == ttInfoProbe) {
