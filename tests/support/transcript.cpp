@@ -157,6 +157,28 @@ bool waitFor(EngineSession& s, const std::string& text) {
   }
 }
 
+int waitForAny(EngineSession& s, const std::vector<std::string>& texts) {
+  const std::string none;
+  size_t written = 0;
+  for (;;) {
+    int best = -1;
+    size_t bestAt = std::string::npos;
+    for (size_t i = 0; i < texts.size(); ++i) {
+      size_t at = s.output.find(texts[i], s.consumed);
+      if (at < bestAt) {
+        bestAt = at;
+        best = static_cast<int>(i);
+      }
+    }
+    if (best >= 0) {
+      s.consumed = bestAt + texts[best].size();
+      return best;
+    }
+    if (s.ended || s.timedOut) return -1;
+    if (!pumpOnce(s, none, written, 100)) return -1;
+  }
+}
+
 std::string unconsumed(const EngineSession& s) { return s.output.substr(s.consumed); }
 
 void signalEngine(EngineSession& s, int signalNumber) {

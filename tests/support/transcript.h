@@ -39,6 +39,10 @@ void sendText(EngineSession& session, const std::string& text);
 // Reads until text appears after the consumed part of the output; then the
 // output up to and including it is consumed. False on timeout or end.
 bool waitFor(EngineSession& session, const std::string& text);
+// Reads until one of texts appears after the consumed part; returns the
+// index of the one found first in the output (consumed up to and including
+// it), or -1 on timeout or end of output.
+int waitForAny(EngineSession& session, const std::vector<std::string>& texts);
 // The output after the consumed part (nothing is consumed).
 std::string unconsumed(const EngineSession& session);
 void signalEngine(EngineSession& session, int signalNumber);
