@@ -1,0 +1,136 @@
+// libFuzzer target: arbitrary bytes as the engine's standard input, read by
+// the real command loop (commandLoop) until "quit" or the end of the input.
+//
+// Each input is written to a file that becomes file descriptor 0, as a pipe
+// from a GUI would be; run it in a directory without morvane.ini. Before each input the driver's and the settings'
+// state are put back to their start-up values and the position is cleared,
+// so an input means (nearly) what it would mean to a fresh engine; a finding
+// is confirmed with the real engine: build/morvane < crash-file.
+//
+// "quit" calls exit(0): the link wraps exit (-Wl,--wrap=exit), and while the
+// loop runs, the wrapper jumps back here instead of ending the fuzzer.
+//
+// Set MORVANE_FUZZ_SHOW_OUTPUT=1 to see what the engine prints (for example
+// when running one crash file); otherwise it goes to /dev/null.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csetjmp>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/position.h"
+#include "config/settings.h"
+#include "driver/commands.h"
+#include "driver/platform.h"
+#include "driver/state.h"
+#include "fuzz/fuzz_platform.h"
+#include "search/transtable.h"
+
+extern "C" [[noreturn]] void __real_exit(int status);
+extern "C" [[noreturn]] void __wrap_exit(int status);
+
+namespace {
+
+jmp_buf backToFuzzer;
+volatile bool insideLoop = false;
+int inputFd = -1;
+
+// The start-up values of driver/state.cpp and config/settings.cpp.
+void resetEngineState() {
+  engineSide = Black;
+  forceMode = analyzeMode = icsMode = xboardMode = 0;
+  maxDepth = 96;
+  timeBudget = 0;
+  levelMoves = 40;
+  clockTime = timeIncrement = movesLeft = movesLeftTenth = 0;
+  postMode = 1;
+  moveCount = 0;
+  concedeScore = 900;
+  resignCount = 3;
+  memoryCommandEnabled = 1;
+  // As if each input began with "memory 3": the smallest table (1.3 MB)
+  // instead of 10 MB to allocate and clear at every "new".
+  requestedTtBits = 16;
+  gameInitialised = positionEdited = blackToMoveSetup = endgameFlag = moveNowRequest = bookThinkerMode = 0;
+  commandWord[0] = '\0';
+  depthLimitHold = 0;
+  bestMove = Move{0, 0, 0, 0, 0, 0};
+  bestScore = 0;
+  lastBestScore = 0.0f;
+  resignCounter = 0;
+  drawOffered = futilePosition = 0;
+  futileOffers = drawRequests = 0;
+  insufficientMaterial = repetitionDraw = fiftyMoveDraw = 0;
+
+  const int values[6] = {80, 300, 310, 500, 900, 3200};
+  memcpy(middlegameValue, values, sizeof values);
+  memcpy(endgameValue, values, sizeof values);
+  castleBonus = 80;
+  timeAdjust = 76;
+  useResign = useDrawOffer = useInsufDraw = useThreeFoldRep = useFiftyMoveRule = 0;
+  useNew = 0;
+  useBig1 = 1;
+  useBigAll = useDeep = useOld = 0;
+  showHashStats = 0;
+  lastUseResignValue = 0;
+  keepMethod = keepNew;
+
+  clearPosition();
+  fuzzResetInput();
+}
+
+}  // namespace
+
+extern "C" void __wrap_exit(int status) {
+  if (insideLoop) {
+    insideLoop = false;
+    longjmp(backToFuzzer, 1);
+  }
+  __real_exit(status);
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // "new" reads morvane.ini from the working directory: there must be none,
+  // or every input would start with its settings. (Changing directory would
+  // send the corpus and crash files the fuzzer writes somewhere else.)
+  if (access("morvane.ini", F_OK) == 0) {
+    fprintf(stderr, "fuzz_commands: run me in a directory without morvane.ini\n");
+    abort();
+  }
+  char path[] = "/tmp/morvane-fuzz-input.XXXXXX";
+  inputFd = mkstemp(path);
+  if (inputFd < 0) {
+    perror("fuzz_commands: input file");
+    abort();
+  }
+  unlink(path);  // the open descriptor keeps it
+  dup2(inputFd, STDIN_FILENO);  // one open file: the descriptors share the offset
+  makeStreamsUnbuffered();
+  if (getenv("MORVANE_FUZZ_SHOW_OUTPUT") == nullptr) {
+    const int devNull = open("/dev/null", O_WRONLY);
+    dup2(devNull, STDOUT_FILENO);
+    close(devNull);
+    // Nobody reads it: spare the fuzzer a system call per printf.
+    setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
+  }
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (ftruncate(inputFd, 0) != 0 || pwrite(inputFd, data, size, 0) != static_cast<ssize_t>(size)) abort();
+  lseek(STDIN_FILENO, 0, SEEK_SET);
+  clearerr(stdin);
+
+  resetEngineState();
+  if (setjmp(backToFuzzer) == 0) {
+    insideLoop = true;
+    commandLoop();
+  }
+  insideLoop = false;
+  fflush(stdout);
+  return 0;
+}
