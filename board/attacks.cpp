@@ -9,6 +9,10 @@ Checker checkers[2];
 
 namespace {
 
+// Squares given a pin direction by the last analysis (at most one per ray).
+Square pinnedSquares[8];
+int pinnedCount;
+
 constexpr PieceCode diagonalSliders = bishopBit | queenBit;
 constexpr PieceCode straightSliders = rookBit | queenBit;
 
@@ -87,7 +91,10 @@ void analysePinsAndChecks() {
   const Colour c = sideToMove;
   const Colour o = static_cast<Colour>(1 - c);
   const Square king = kingSquare[c];
-  for (int i = 0; i < pieceCount[c]; ++i) pinDirection[pieceList[c][i].square] = 0;
+  // pinDirection is kept 0 on every square but the pins of the last analysis,
+  // so clearing those few entries clears it for all of c's pieces.
+  for (int i = 0; i < pinnedCount; ++i) pinDirection[pinnedSquares[i]] = 0;
+  pinnedCount = 0;
   checkers[0].direction = 0;
   checkers[1].direction = 0;
   int n = 0;
@@ -106,7 +113,10 @@ void analysePinsAndChecks() {
         while (*beyond && board[*beyond] == 0) ++beyond;
         if (*beyond) {
           PieceCode q = board[*beyond];
-          if ((q & colourBit) == o && (q & sliders)) pinDirection[*r] = d;
+          if ((q & colourBit) == o && (q & sliders)) {
+            pinDirection[*r] = d;
+            pinnedSquares[pinnedCount++] = *r;
+          }
         }
       } else if (p & sliders) {
         if (n < 2) checkers[n] = {*r, d};

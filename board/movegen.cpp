@@ -1,5 +1,7 @@
 #include "board/movegen.h"
 
+#include <bit>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,32 +18,64 @@ uint32_t generatedMoves;
 namespace {
 
 // The working array: room for every move of any position plus the repeated
-// king moves, so nothing is ever written past it.
-Move workMoves[kMaxMoves];
+// king moves, so nothing is ever written past it. It holds each record as
+// one 64-bit word in the byte layout of Move: stores of whole words let the
+// compiler keep the board and the other globals in registers, which stores
+// of byte fields (or of a struct with byte fields) would not. The spare byte
+// is the 0 it always holds.
+uint64_t workWords[kMaxMoves];
 uint16_t workCount;
+// The evasion generators of the attack module append Move records here.
+Move evasionMoves[kMaxMoves];
+
+static_assert(std::endian::native == std::endian::little, "move words assume little-endian layout");
+static_assert(offsetof(Move, from) == 0 && offsetof(Move, to) == 2 && offsetof(Move, captured) == 4 &&
+                  offsetof(Move, promotion) == 5 && offsetof(Move, flags) == 6,
+              "move word layout");
 
 constexpr PieceCode diagonalSliders = bishopBit | queenBit;
 constexpr PieceCode straightSliders = rookBit | queenBit;
 
-inline void addMove(Square from, Square to, PieceCode captured, PieceCode promotion, uint8_t flags) {
-  Move& m = workMoves[workCount++];
-  m.from = from;
-  m.to = to;
-  m.captured = captured;
-  m.promotion = promotion;
-  m.flags = flags;
+using Out = uint64_t*;
+
+inline Out put(Out out, Square from, Square to, PieceCode captured, PieceCode promotion, uint8_t flags) {
+  *out = static_cast<uint64_t>(from) | static_cast<uint64_t>(to) << 16 | static_cast<uint64_t>(captured) << 32 |
+         static_cast<uint64_t>(promotion) << 40 | static_cast<uint64_t>(flags) << 48;
+  return out + 1;
 }
 
-inline void addPromotions(Square from, Square to, PieceCode captured, uint8_t flags, Colour c) {
-  addMove(from, to, captured, c | queenBit, flags);
-  addMove(from, to, captured, c | knightBit, flags);
-  addMove(from, to, captured, c | rookBit, flags);
-  addMove(from, to, captured, c | bishopBit, flags);
+inline Out putPromotions(Out out, Square from, Square to, PieceCode captured, uint8_t flags, Colour c) {
+  out = put(out, from, to, captured, c | queenBit, flags);
+  out = put(out, from, to, captured, c | knightBit, flags);
+  out = put(out, from, to, captured, c | rookBit, flags);
+  return put(out, from, to, captured, c | bishopBit, flags);
 }
 
 inline bool onSeventhRank(Square s, Colour c) { return rankOf(s) == (c == White ? 7 : 2); }
 
 inline bool isEnemy(PieceCode p, Colour c) { return p != 0 && (p & colourBit) != c; }
+
+// By side to move and the code on a target square: 1 when it holds an enemy
+// piece (enemy), or when it is empty or enemy (open). Border and own pieces
+// give 0. The appenders below write a record unconditionally and advance by
+// these, which saves the unpredictable branches of the common loops; the
+// working array has ample room for the one record written past the count.
+struct TargetTables {
+  uint8_t enemy[2][256];
+  uint8_t open[2][256];
+};
+constexpr TargetTables makeTargetTables() {
+  TargetTables t{};
+  for (int c = 0; c < 2; ++c) {
+    for (int p = 0; p < 256; ++p) {
+      const bool piece = p != 0 && p != offBoard;
+      t.enemy[c][p] = piece && (p & colourBit) != c;
+      t.open[c][p] = p == 0 || t.enemy[c][p];
+    }
+  }
+  return t;
+}
+constexpr TargetTables kTarget = makeTargetTables();
 
 inline bool allowedByPin(int16_t pin, int16_t d) { return pin == 0 || pin == d || pin == -d; }
 
@@ -67,23 +101,119 @@ bool enPassantExposesKing(Square from, Square to, Colour c) {
   return exposed;
 }
 
-void pawnCaptures(Square s, Colour c, int16_t pin) {
-  const bool seventh = onSeventhRank(s, c);
+Out pawnCaptures(Out out, Square s, Colour c, int16_t pin) {
   const Square ep = epSquare[gamePly];
+  const bool seventh = onSeventhRank(s, c);
   for (int i = 0; i < 2; ++i) {
-    if (!allowedByPin(pin, pawnCaptureOffset[c][i])) continue;
-    Square t = pawnCaptureTargets[c][s][i];
-    if (t == 0) continue;
+    const Square t = pawnCaptureTargets[c][s][i];  // 0 reads the border entry
+    if (pin != 0 && !allowedByPin(pin, pawnCaptureOffset[c][i])) continue;
+    const PieceCode p = board[t];
     if (t == ep) {
       if (!enPassantExposesKing(s, t, c))
-        addMove(s, t, static_cast<PieceCode>((1 - c) | pawnBit), 0, flagCapture | flagEnPassant);
-    } else if (isEnemy(board[t], c)) {
-      if (seventh)
-        addPromotions(s, t, board[t], flagCapture | flagPromotion, c);
-      else
-        addMove(s, t, board[t], 0, flagCapture);
+        out = put(out, s, t, static_cast<PieceCode>((1 - c) | pawnBit), 0, flagCapture | flagEnPassant);
+    } else if (seventh) {
+      if (kTarget.enemy[c][p]) out = putPromotions(out, s, t, p, flagCapture | flagPromotion, c);
+    } else {
+      put(out, s, t, p, 0, flagCapture);
+      out += kTarget.enemy[c][p];
     }
   }
+  return out;
+}
+
+Out pawnMoves(Out out, Square s, Colour c) {
+  const int16_t pin = pinDirection[s];
+  if (pin == 0 || pin == 16 || pin == -16) {
+    const PawnPush& push = pawnPush[c][s];
+    if (board[push.single] == 0) {
+      if (onSeventhRank(s, c)) {
+        out = putPromotions(out, s, push.single, 0, flagPromotion, c);
+      } else {
+        out = put(out, s, push.single, 0, 0, 0);
+        if (board[push.twoStep] == 0) out = put(out, s, push.twoStep, 0, 0, flagDoublePush);
+      }
+    }
+  }
+  return pawnCaptures(out, s, c, pin);
+}
+
+Out kingMoves(Out out, Square king, Colour c) {
+  const Colour o = static_cast<Colour>(1 - c);
+  const int16_t d0 = checkers[0].direction;
+  const int16_t d1 = checkers[1].direction;
+  // Attack results for the king's east and west neighbours, which castling
+  // asks again (f1/d1): 0 unknown, 1 safe, 2 attacked.
+  uint8_t east = 0, west = 0;
+  board[king] = 0;
+  for (int straight = 1; straight >= 0; --straight) {
+    for (int k = 0; k < 4; ++k) {
+      const int16_t m = straight ? straightDir[k] : diagonalDir[k];
+      const Square t = straight ? straightRays[king][k][0] : diagonalRays[king][k][0];
+      if (t == 0) continue;
+      const PieceCode p = board[t];
+      if (p == 0) {
+        if (m == d0 || m == -d0 || m == d1 || m == -d1) continue;
+        const bool attacked = isAttacked(t, o);
+        if (m == 1) east = attacked ? 2 : 1;
+        if (m == -1) west = attacked ? 2 : 1;
+        if (!attacked) out = put(out, king, t, 0, 0, 0);
+      } else if ((p & colourBit) != c) {
+        if (-m == d0 || -m == d1) continue;
+        if (!isAttacked(t, o)) out = put(out, king, t, p, 0, flagCapture);
+      }
+    }
+  }
+  const uint8_t rights = castleRights[gamePly];
+  if (checkCount == 0 && (rights & (c == White ? WS | WL : BS | BL))) {
+    // With a right the king stands on e1 (e8), so east and west are f1 and d1.
+    const Square e = c == White ? makeSquare(5, 1) : makeSquare(5, 8);
+    const auto safe = [o](Square sq, uint8_t known) {
+      return known ? known == 1 : !isAttacked(sq, o);
+    };
+    if ((rights & (c == White ? WS : BS)) && board[e + 1] == 0 && board[e + 2] == 0 &&
+        safe(static_cast<Square>(e + 1), king == e ? east : 0) && safe(static_cast<Square>(e + 2), 0))
+      out = put(out, king, static_cast<Square>(e + 2), 0, 0, flagCastleShort);
+    // b1 (b8) must be empty, but an attack on it does not forbid long castling.
+    if ((rights & (c == White ? WL : BL)) && board[e - 1] == 0 && board[e - 2] == 0 && board[e - 3] == 0 &&
+        safe(static_cast<Square>(e - 1), king == e ? west : 0) && safe(static_cast<Square>(e - 2), 0))
+      out = put(out, king, static_cast<Square>(e - 2), 0, 0, flagCastleLong);
+  }
+  board[king] = static_cast<PieceCode>(c | kingBit);
+  return out;
+}
+
+// Quiet moves and captures along the rays of one slider in the allowed
+// directions (all of them when the piece is not pinned).
+inline Out sliderMoves(Out out, Square s, Colour c, int16_t pin, const Square (*rays)[8],
+                         const int16_t* dirs) {
+  for (int k = 0; k < 4; ++k) {
+    if (pin != 0 && !allowedByPin(pin, dirs[k])) continue;
+    for (const Square* t = rays[k]; *t; ++t) {
+      const PieceCode p = board[*t];
+      if (p == 0) {
+        out = put(out, s, *t, 0, 0, 0);
+        continue;
+      }
+      put(out, s, *t, p, 0, flagCapture);
+      out += kTarget.enemy[c][p];
+      break;
+    }
+  }
+  return out;
+}
+
+inline Out sliderCaptures(Out out, Square s, Colour c, int16_t pin, const Square (*rays)[8],
+                            const int16_t* dirs) {
+  for (int k = 0; k < 4; ++k) {
+    if (pin != 0 && !allowedByPin(pin, dirs[k])) continue;
+    for (const Square* t = rays[k]; *t; ++t) {
+      const PieceCode p = board[*t];
+      if (p == 0) continue;
+      if ((p & colourBit) != c) out = put(out, s, *t, p, 0, flagCapture);
+      break;
+    }
+  }
+  return out;
 }
 
 void handOut(Move*& list, uint16_t& count) {
@@ -94,7 +224,7 @@ void handOut(Move*& list, uint16_t& count) {
       printf("ERROR: malloc van ptr mislukt\n");
       exit(0);
     }
-    memcpy(block, workMoves, sizeof(Move) * count);
+    memcpy(block, workWords, sizeof(Move) * count);
     list = block;
     ++allocatedMoveLists;
   }
@@ -102,195 +232,117 @@ void handOut(Move*& list, uint16_t& count) {
   generatedMoves += count;
 }
 
-void generateEvasions() {
-  const Colour c = sideToMove;
+Out evasions(Out out, Colour c) {
   if (checkCount == 1) {
     const Checker& checker = checkers[0];
-    generateCheckerCaptures(checker, workMoves, workCount);
+    uint16_t count = 0;
+    generateCheckerCaptures(checker, evasionMoves, count);
     if (checker.direction != 0 && kingSquare[c] + checker.direction != checker.square)
-      generateInterpositions(checker, workMoves, workCount);
-    generateKingMoves(kingSquare[c]);
+      generateInterpositions(checker, evasionMoves, count);
+    memcpy(out, evasionMoves, sizeof(Move) * count);
+    out = kingMoves(out + count, kingSquare[c], c);
   } else if (checkCount == 2) {
-    generateKingMoves(kingSquare[c]);
+    out = kingMoves(out, kingSquare[c], c);
   }
+  return out;
 }
 
 }  // namespace
 
 void generatePawnMoves(Square s) {
-  const Colour c = sideToMove;
-  const int16_t pin = pinDirection[s];
-  if (pin == 0 || pin == 16 || pin == -16) {
-    const PawnPush& push = pawnPush[c][s];
-    if (board[push.single] == 0) {
-      if (onSeventhRank(s, c)) {
-        addPromotions(s, push.single, 0, flagPromotion, c);
-      } else {
-        addMove(s, push.single, 0, 0, 0);
-        if (board[push.twoStep] == 0) addMove(s, push.twoStep, 0, 0, flagDoublePush);
-      }
-    }
-  }
-  pawnCaptures(s, c, pin);
+  workCount = static_cast<uint16_t>(pawnMoves(workWords + workCount, s, sideToMove) - workWords);
 }
 
 void generatePawnCaptures(Square s) {
   const Colour c = sideToMove;
   const int16_t pin = pinDirection[s];
+  Out out = workWords + workCount;
   if ((pin == 0 || pin == 16 || pin == -16) && onSeventhRank(s, c)) {
-    Square t = pawnPush[c][s].single;
-    if (board[t] == 0) addPromotions(s, t, 0, flagPromotion, c);
+    const Square t = pawnPush[c][s].single;
+    if (board[t] == 0) out = putPromotions(out, s, t, 0, flagPromotion, c);
   }
-  pawnCaptures(s, c, pin);
+  workCount = static_cast<uint16_t>(pawnCaptures(out, s, c, pin) - workWords);
 }
 
 void generateKingMoves(Square king) {
-  const Colour c = sideToMove;
-  const Colour o = static_cast<Colour>(1 - c);
-  const int16_t d0 = checkers[0].direction;
-  const int16_t d1 = checkers[1].direction;
-  board[king] = 0;
-  for (int straight = 1; straight >= 0; --straight) {
-    for (int k = 0; k < 4; ++k) {
-      const int16_t m = straight ? straightDir[k] : diagonalDir[k];
-      Square t = straight ? straightRays[king][k][0] : diagonalRays[king][k][0];
-      if (t == 0) continue;
-      PieceCode p = board[t];
-      if (p == 0) {
-        if (m == d0 || m == -d0 || m == d1 || m == -d1) continue;
-        if (!isAttacked(t, o)) addMove(king, t, 0, 0, 0);
-      } else if ((p & colourBit) != c) {
-        if (-m == d0 || -m == d1) continue;
-        if (!isAttacked(t, o)) addMove(king, t, p, 0, flagCapture);
-      }
-    }
-  }
-  if (checkCount == 0) {
-    const uint8_t rights = castleRights[gamePly];
-    const Square base = c == White ? makeSquare(5, 1) : makeSquare(5, 8);
-    if ((rights & (c == White ? WS : BS)) && board[base + 1] == 0 && board[base + 2] == 0 &&
-        !isAttacked(static_cast<Square>(base + 1), o) && !isAttacked(static_cast<Square>(base + 2), o))
-      addMove(king, static_cast<Square>(base + 2), 0, 0, flagCastleShort);
-    // b1 (b8) must be empty, but an attack on it does not forbid long castling.
-    if ((rights & (c == White ? WL : BL)) && board[base - 1] == 0 && board[base - 2] == 0 &&
-        board[base - 3] == 0 && !isAttacked(static_cast<Square>(base - 1), o) &&
-        !isAttacked(static_cast<Square>(base - 2), o))
-      addMove(king, static_cast<Square>(base - 2), 0, 0, flagCastleLong);
-  }
-  board[king] = static_cast<PieceCode>(c | kingBit);
+  workCount = static_cast<uint16_t>(kingMoves(workWords + workCount, king, sideToMove) - workWords);
 }
 
 void generateMoves(Move*& list, uint16_t& count) {
   const Colour c = sideToMove;
-  workCount = 0;
   analysePinsAndChecks();
+  Out out = workWords;
   if (checkCount > 0) {
-    generateEvasions();
+    out = evasions(out, c);
   } else {
-    for (int i = 0; i < pieceCount[c]; ++i) {
+    const int pieces = pieceCount[c];
+    for (int i = 0; i < pieces; ++i) {
       const Square s = pieceList[c][i].square;
       const PieceCode piece = pieceList[c][i].piece;
       const int16_t pin = pinDirection[s];
       if (piece & pawnBit) {
-        generatePawnMoves(s);
+        out = pawnMoves(out, s, c);
       } else if (piece & knightBit) {
         if (pin != 0) continue;
         for (const Square* t = knightTargets[s]; *t; ++t) {
-          PieceCode p = board[*t];
-          if (p == 0)
-            addMove(s, *t, 0, 0, 0);
-          else if ((p & colourBit) != c)
-            addMove(s, *t, p, 0, flagCapture);
+          const PieceCode p = board[*t];
+          put(out, s, *t, p, 0, static_cast<uint8_t>((p != 0) << 4));  // flagCapture when occupied
+          out += kTarget.open[c][p];
         }
       } else if (piece & kingBit) {
-        generateKingMoves(s);
+        out = kingMoves(out, s, c);
       } else {
-        if (piece & diagonalSliders) {
-          for (int k = 0; k < 4; ++k) {
-            if (!allowedByPin(pin, diagonalDir[k])) continue;
-            for (const Square* t = diagonalRays[s][k]; *t; ++t) {
-              PieceCode p = board[*t];
-              if (p == 0) {
-                addMove(s, *t, 0, 0, 0);
-                continue;
-              }
-              if ((p & colourBit) != c) addMove(s, *t, p, 0, flagCapture);
-              break;
-            }
-          }
-        }
-        if (piece & straightSliders) {
-          for (int k = 0; k < 4; ++k) {
-            if (!allowedByPin(pin, straightDir[k])) continue;
-            for (const Square* t = straightRays[s][k]; *t; ++t) {
-              PieceCode p = board[*t];
-              if (p == 0) {
-                addMove(s, *t, 0, 0, 0);
-                continue;
-              }
-              if ((p & colourBit) != c) addMove(s, *t, p, 0, flagCapture);
-              break;
-            }
-          }
-        }
+        if (piece & diagonalSliders) out = sliderMoves(out, s, c, pin, diagonalRays[s], diagonalDir);
+        if (piece & straightSliders) out = sliderMoves(out, s, c, pin, straightRays[s], straightDir);
       }
     }
   }
-  if (lastBestScore < 0) generateKingMoves(kingSquare[c]);
+  if (lastBestScore < 0) out = kingMoves(out, kingSquare[c], c);
+  workCount = static_cast<uint16_t>(out - workWords);
   handOut(list, count);
 }
 
 void generateCaptures(Move*& list, uint16_t& count) {
   const Colour c = sideToMove;
   const Colour o = static_cast<Colour>(1 - c);
-  workCount = 0;
+  Out out = workWords;
   if (checkCount >= 3) {
     printf("Error (times in check): %d\n", checkCount);
   } else if (checkCount > 0) {
-    generateEvasions();
+    out = evasions(out, c);
   } else {
-    for (int i = 0; i < pieceCount[c]; ++i) {
+    const int pieces = pieceCount[c];
+    for (int i = 0; i < pieces; ++i) {
       const Square s = pieceList[c][i].square;
       const PieceCode piece = pieceList[c][i].piece;
       const int16_t pin = pinDirection[s];
       if (piece & pawnBit) {
+        workCount = static_cast<uint16_t>(out - workWords);
         generatePawnCaptures(s);
+        out = workWords + workCount;
       } else if (piece & knightBit) {
         if (pin != 0) continue;
         for (const Square* t = knightTargets[s]; *t; ++t)
-          if (isEnemy(board[*t], c)) addMove(s, *t, board[*t], 0, flagCapture);
+          if (isEnemy(board[*t], c)) out = put(out, s, *t, board[*t], 0, flagCapture);
       } else if (piece & kingBit) {
         board[s] = 0;
         for (int straight = 1; straight >= 0; --straight) {
           for (int k = 0; k < 4; ++k) {
             const int16_t m = straight ? straightDir[k] : diagonalDir[k];
-            Square t = straight ? straightRays[s][k][0] : diagonalRays[s][k][0];
+            const Square t = straight ? straightRays[s][k][0] : diagonalRays[s][k][0];
             if (t == 0 || !isEnemy(board[t], c)) continue;
             if (-m == checkers[0].direction || -m == checkers[1].direction) continue;
-            if (!isAttacked(t, o)) addMove(s, t, board[t], 0, flagCapture);
+            if (!isAttacked(t, o)) out = put(out, s, t, board[t], 0, flagCapture);
           }
         }
         board[s] = static_cast<PieceCode>(c | kingBit);
       } else {
-        if (piece & diagonalSliders) {
-          for (int k = 0; k < 4; ++k) {
-            if (!allowedByPin(pin, diagonalDir[k])) continue;
-            Square s2;
-            PieceCode p;
-            if (firstPieceOnRay(8, diagonalRays[s][k], s2, p) && isEnemy(p, c)) addMove(s, s2, p, 0, flagCapture);
-          }
-        }
-        if (piece & straightSliders) {
-          for (int k = 0; k < 4; ++k) {
-            if (!allowedByPin(pin, straightDir[k])) continue;
-            Square s2;
-            PieceCode p;
-            if (firstPieceOnRay(8, straightRays[s][k], s2, p) && isEnemy(p, c)) addMove(s, s2, p, 0, flagCapture);
-          }
-        }
+        if (piece & diagonalSliders) out = sliderCaptures(out, s, c, pin, diagonalRays[s], diagonalDir);
+        if (piece & straightSliders) out = sliderCaptures(out, s, c, pin, straightRays[s], straightDir);
       }
     }
   }
+  workCount = static_cast<uint16_t>(out - workWords);
   handOut(list, count);
 }
 
