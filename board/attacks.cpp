@@ -46,35 +46,45 @@ inline Square firstOccupied(const Square* ray) {
 
 }  // namespace
 
-bool isAttacked(Square s, Colour a) {
+namespace {
+
+// Instantiated per attacking colour so that the piece codes compared are
+// constants.
+template <Colour a>
+bool attackedBy(Square s) {
   // The answer does not depend on the order of the tests; the cheap
   // single-square tests go first.
+  constexpr PieceCode pawn = pawnBit | a;
   const Square* pawnFrom = pawnCaptureTargets[1 - a][s];
-  const PieceCode pawn = pawnBit | a;
-  if (board[pawnFrom[0]] == pawn && pawnFrom[0]) return true;
-  if (board[pawnFrom[1]] == pawn && pawnFrom[1]) return true;
+  if (board[pawnFrom[0]] == pawn || board[pawnFrom[1]] == pawn) return true;  // 0 reads the border
 
-  const PieceCode knight = knightBit | a;
+  constexpr PieceCode knight = knightBit | a;
   for (const Square* t = knightTargets[s]; *t; ++t)
     if (board[*t] == knight) return true;
 
-  const PieceCode king = kingBit | a;
+  constexpr PieceCode king = kingBit | a;
   for (int k = 0; k < 4; ++k) {
-    Square t = firstOccupied(diagonalRays[s][k]);
-    if (t) {
-      PieceCode p = board[t];
-      if ((p & colourBit) == a && (p & diagonalSliders)) return true;
-      if (p == king && t == diagonalRays[s][k][0]) return true;
+    const Square* ray = diagonalRays[s][k];
+    for (const Square* t = ray; *t; ++t) {
+      const PieceCode p = board[*t];
+      if (p == 0) continue;
+      if ((p & colourBit) == a && ((p & diagonalSliders) || (p == king && t == ray))) return true;
+      break;
     }
-    t = firstOccupied(straightRays[s][k]);
-    if (t) {
-      PieceCode p = board[t];
-      if ((p & colourBit) == a && (p & straightSliders)) return true;
-      if (p == king && t == straightRays[s][k][0]) return true;
+    ray = straightRays[s][k];
+    for (const Square* t = ray; *t; ++t) {
+      const PieceCode p = board[*t];
+      if (p == 0) continue;
+      if ((p & colourBit) == a && ((p & straightSliders) || (p == king && t == ray))) return true;
+      break;
     }
   }
   return false;
 }
+
+}  // namespace
+
+bool isAttacked(Square s, Colour a) { return a == White ? attackedBy<White>(s) : attackedBy<Black>(s); }
 
 bool firstPieceOnRay(int limit, const Square* ray, Square& square, PieceCode& piece) {
   for (int i = 0; i < limit && ray[i]; ++i) {

@@ -101,7 +101,8 @@ bool enPassantExposesKing(Square from, Square to, Colour c) {
   return exposed;
 }
 
-Out pawnCaptures(Out out, Square s, Colour c, int16_t pin) {
+template <Colour c>
+Out pawnCaptures(Out out, Square s, int16_t pin) {
   const Square ep = epSquare[gamePly];
   const bool seventh = onSeventhRank(s, c);
   for (int i = 0; i < 2; ++i) {
@@ -121,7 +122,8 @@ Out pawnCaptures(Out out, Square s, Colour c, int16_t pin) {
   return out;
 }
 
-Out pawnMoves(Out out, Square s, Colour c) {
+template <Colour c>
+Out pawnMoves(Out out, Square s) {
   const int16_t pin = pinDirection[s];
   if (pin == 0 || pin == 16 || pin == -16) {
     const PawnPush& push = pawnPush[c][s];
@@ -134,10 +136,11 @@ Out pawnMoves(Out out, Square s, Colour c) {
       }
     }
   }
-  return pawnCaptures(out, s, c, pin);
+  return pawnCaptures<c>(out, s, pin);
 }
 
-Out kingMoves(Out out, Square king, Colour c) {
+template <Colour c>
+Out kingMoves(Out out, Square king) {
   const Colour o = static_cast<Colour>(1 - c);
   const int16_t d0 = checkers[0].direction;
   const int16_t d1 = checkers[1].direction;
@@ -184,7 +187,8 @@ Out kingMoves(Out out, Square king, Colour c) {
 
 // Quiet moves and captures along the rays of one slider in the allowed
 // directions (all of them when the piece is not pinned).
-inline Out sliderMoves(Out out, Square s, Colour c, int16_t pin, const Square (*rays)[8],
+template <Colour c>
+inline Out sliderMoves(Out out, Square s, int16_t pin, const Square (*rays)[8],
                          const int16_t* dirs) {
   for (int k = 0; k < 4; ++k) {
     if (pin != 0 && !allowedByPin(pin, dirs[k])) continue;
@@ -202,7 +206,8 @@ inline Out sliderMoves(Out out, Square s, Colour c, int16_t pin, const Square (*
   return out;
 }
 
-inline Out sliderCaptures(Out out, Square s, Colour c, int16_t pin, const Square (*rays)[8],
+template <Colour c>
+inline Out sliderCaptures(Out out, Square s, int16_t pin, const Square (*rays)[8],
                             const int16_t* dirs) {
   for (int k = 0; k < 4; ++k) {
     if (pin != 0 && !allowedByPin(pin, dirs[k])) continue;
@@ -232,7 +237,8 @@ void handOut(Move*& list, uint16_t& count) {
   generatedMoves += count;
 }
 
-Out evasions(Out out, Colour c) {
+template <Colour c>
+Out evasions(Out out) {
   if (checkCount == 1) {
     const Checker& checker = checkers[0];
     uint16_t count = 0;
@@ -240,40 +246,20 @@ Out evasions(Out out, Colour c) {
     if (checker.direction != 0 && kingSquare[c] + checker.direction != checker.square)
       generateInterpositions(checker, evasionMoves, count);
     memcpy(out, evasionMoves, sizeof(Move) * count);
-    out = kingMoves(out + count, kingSquare[c], c);
+    out = kingMoves<c>(out + count, kingSquare[c]);
   } else if (checkCount == 2) {
-    out = kingMoves(out, kingSquare[c], c);
+    out = kingMoves<c>(out, kingSquare[c]);
   }
   return out;
 }
 
-}  // namespace
-
-void generatePawnMoves(Square s) {
-  workCount = static_cast<uint16_t>(pawnMoves(workWords + workCount, s, sideToMove) - workWords);
-}
-
-void generatePawnCaptures(Square s) {
-  const Colour c = sideToMove;
-  const int16_t pin = pinDirection[s];
-  Out out = workWords + workCount;
-  if ((pin == 0 || pin == 16 || pin == -16) && onSeventhRank(s, c)) {
-    const Square t = pawnPush[c][s].single;
-    if (board[t] == 0) out = putPromotions(out, s, t, 0, flagPromotion, c);
-  }
-  workCount = static_cast<uint16_t>(pawnCaptures(out, s, c, pin) - workWords);
-}
-
-void generateKingMoves(Square king) {
-  workCount = static_cast<uint16_t>(kingMoves(workWords + workCount, king, sideToMove) - workWords);
-}
-
-void generateMoves(Move*& list, uint16_t& count) {
-  const Colour c = sideToMove;
-  analysePinsAndChecks();
+// Both generators are instantiated per colour, so colour-dependent tables
+// and ranks are constants in the loops.
+template <Colour c>
+Out allMoves() {
   Out out = workWords;
   if (checkCount > 0) {
-    out = evasions(out, c);
+    out = evasions<c>(out);
   } else {
     const int pieces = pieceCount[c];
     for (int i = 0; i < pieces; ++i) {
@@ -281,7 +267,7 @@ void generateMoves(Move*& list, uint16_t& count) {
       const PieceCode piece = pieceList[c][i].piece;
       const int16_t pin = pinDirection[s];
       if (piece & pawnBit) {
-        out = pawnMoves(out, s, c);
+        out = pawnMoves<c>(out, s);
       } else if (piece & knightBit) {
         if (pin != 0) continue;
         for (const Square* t = knightTargets[s]; *t; ++t) {
@@ -290,26 +276,35 @@ void generateMoves(Move*& list, uint16_t& count) {
           out += kTarget.open[c][p];
         }
       } else if (piece & kingBit) {
-        out = kingMoves(out, s, c);
+        out = kingMoves<c>(out, s);
       } else {
-        if (piece & diagonalSliders) out = sliderMoves(out, s, c, pin, diagonalRays[s], diagonalDir);
-        if (piece & straightSliders) out = sliderMoves(out, s, c, pin, straightRays[s], straightDir);
+        if (piece & diagonalSliders) out = sliderMoves<c>(out, s, pin, diagonalRays[s], diagonalDir);
+        if (piece & straightSliders) out = sliderMoves<c>(out, s, pin, straightRays[s], straightDir);
       }
     }
   }
-  if (lastBestScore < 0) out = kingMoves(out, kingSquare[c], c);
-  workCount = static_cast<uint16_t>(out - workWords);
-  handOut(list, count);
+  if (lastBestScore < 0) out = kingMoves<c>(out, kingSquare[c]);
+  return out;
 }
 
-void generateCaptures(Move*& list, uint16_t& count) {
-  const Colour c = sideToMove;
-  const Colour o = static_cast<Colour>(1 - c);
+template <Colour c>
+Out pawnCaptureMoves(Out out, Square s) {
+  const int16_t pin = pinDirection[s];
+  if ((pin == 0 || pin == 16 || pin == -16) && onSeventhRank(s, c)) {
+    const Square t = pawnPush[c][s].single;
+    if (board[t] == 0) out = putPromotions(out, s, t, 0, flagPromotion, c);
+  }
+  return pawnCaptures<c>(out, s, pin);
+}
+
+template <Colour c>
+Out captureMoves() {
+  constexpr Colour o = static_cast<Colour>(1 - c);
   Out out = workWords;
   if (checkCount >= 3) {
     printf("Error (times in check): %d\n", checkCount);
   } else if (checkCount > 0) {
-    out = evasions(out, c);
+    out = evasions<c>(out);
   } else {
     const int pieces = pieceCount[c];
     for (int i = 0; i < pieces; ++i) {
@@ -317,13 +312,14 @@ void generateCaptures(Move*& list, uint16_t& count) {
       const PieceCode piece = pieceList[c][i].piece;
       const int16_t pin = pinDirection[s];
       if (piece & pawnBit) {
-        workCount = static_cast<uint16_t>(out - workWords);
-        generatePawnCaptures(s);
-        out = workWords + workCount;
+        out = pawnCaptureMoves<c>(out, s);
       } else if (piece & knightBit) {
         if (pin != 0) continue;
-        for (const Square* t = knightTargets[s]; *t; ++t)
-          if (isEnemy(board[*t], c)) out = put(out, s, *t, board[*t], 0, flagCapture);
+        for (const Square* t = knightTargets[s]; *t; ++t) {
+          const PieceCode p = board[*t];
+          put(out, s, *t, p, 0, flagCapture);
+          out += kTarget.enemy[c][p];
+        }
       } else if (piece & kingBit) {
         board[s] = 0;
         for (int straight = 1; straight >= 0; --straight) {
@@ -337,11 +333,43 @@ void generateCaptures(Move*& list, uint16_t& count) {
         }
         board[s] = static_cast<PieceCode>(c | kingBit);
       } else {
-        if (piece & diagonalSliders) out = sliderCaptures(out, s, c, pin, diagonalRays[s], diagonalDir);
-        if (piece & straightSliders) out = sliderCaptures(out, s, c, pin, straightRays[s], straightDir);
+        if (piece & diagonalSliders) out = sliderCaptures<c>(out, s, pin, diagonalRays[s], diagonalDir);
+        if (piece & straightSliders) out = sliderCaptures<c>(out, s, pin, straightRays[s], straightDir);
       }
     }
   }
+  return out;
+}
+
+}  // namespace
+
+void generatePawnMoves(Square s) {
+  Out out = workWords + workCount;
+  out = sideToMove == White ? pawnMoves<White>(out, s) : pawnMoves<Black>(out, s);
+  workCount = static_cast<uint16_t>(out - workWords);
+}
+
+void generatePawnCaptures(Square s) {
+  Out out = workWords + workCount;
+  out = sideToMove == White ? pawnCaptureMoves<White>(out, s) : pawnCaptureMoves<Black>(out, s);
+  workCount = static_cast<uint16_t>(out - workWords);
+}
+
+void generateKingMoves(Square king) {
+  Out out = workWords + workCount;
+  out = sideToMove == White ? kingMoves<White>(out, king) : kingMoves<Black>(out, king);
+  workCount = static_cast<uint16_t>(out - workWords);
+}
+
+void generateMoves(Move*& list, uint16_t& count) {
+  analysePinsAndChecks();
+  Out out = sideToMove == White ? allMoves<White>() : allMoves<Black>();
+  workCount = static_cast<uint16_t>(out - workWords);
+  handOut(list, count);
+}
+
+void generateCaptures(Move*& list, uint16_t& count) {
+  Out out = sideToMove == White ? captureMoves<White>() : captureMoves<Black>();
   workCount = static_cast<uint16_t>(out - workWords);
   handOut(list, count);
 }
