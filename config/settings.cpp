@@ -131,7 +131,9 @@ void applySetting(const char* key, const char* text) {
     echoSwitch("resign", v);
   } else if (strcmp(key, "resign_score") == 0) {
     if (v != 0 && lastUseResignValue != 0) {
-      concedeScore = 10 * v;
+      // Kept within +-INT_MAX so that the threshold can be negated.
+      const long long score = 10LL * v;
+      concedeScore = score > INT_MAX ? INT_MAX : score < -INT_MAX ? -INT_MAX : static_cast<int>(score);
       printf("\n[morvane] resign score = -%d%s", v, v == 900 ? " (default)\n" : "\n");
     }
   } else if (strcmp(key, "resign_count") == 0) {

@@ -17,7 +17,7 @@ void endgameTest() {
 
 bool resignationTest() {
   if (!useResign || analyzeMode) return false;
-  if (!(bestScore < -concedeScore) || !(resignCounter < resignCount)) {
+  if (!(bestScore < -static_cast<int64_t>(concedeScore)) || !(resignCounter < resignCount)) {
     resignCounter = 0;
     return false;
   }

@@ -356,8 +356,8 @@ bool playEngineMove() {
 
 int clockTimeBudget(int clock, int increment, int adjust, int tenth) {
   // A divisor below 1 cannot come from the settings file, which refuses it.
-  const int divisor = 100 - adjust < 1 ? 1 : 100 - adjust;
-  return clampToInt(static_cast<int64_t>(increment) * 1000 + static_cast<int64_t>(clock / divisor) * 10 + tenth);
+  const int64_t divisor = 100 - static_cast<int64_t>(adjust) < 1 ? 1 : 100 - static_cast<int64_t>(adjust);
+  return clampToInt(static_cast<int64_t>(increment) * 1000 + clock / divisor * 10 + tenth);
 }
 
 void editInit() {

@@ -95,6 +95,9 @@ TEST(Settings, EachRecordSetsItsValueAndEchoes) {
        [] { return middlegameValue[0] == 2147483647; }},
       {"*show_hash_stats 2", "\n[morvane] show hash stats       = yes\n", [] { return showHashStats == 2; }},
       {"*use_bookthinker 1", "\n[morvane] using bookthinker selected\n", [] { return bookThinkerMode == 1; }},
+      {"*use_resign 1 *resign_score -99999999999",
+       "\n[morvane] using resign selected\n\n[morvane] resign score = --2147483648\n",
+       [] { return concedeScore == -2147483647; }},  // kept negatable
       {"*resign_count 5", "", [] { return resignCount == 5; }},  // echoed only with use_resign on
       {"*use_resign 1 *resign_count 5", "\n[morvane] using resign selected\n\n[morvane] resign count = 5\n",
        [] { return useResign == 1 && resignCount == 5; }},
