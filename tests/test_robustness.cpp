@@ -197,8 +197,9 @@ TEST(Robustness, ImpossibleSetUpsAreRefusedOrSurvived) {
   expectSurvived(r, "twenty pieces");
   expectLegalReply(r, {}, "twenty pieces", "4k3/8/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1");
 
-  // Kings missing: no move can be legal, but the engine must survive "go"
-  // (and "analyze"), and a new game must then play normally.
+  // Kings missing, or a king that can be taken: no position of chess, but the
+  // engine must survive "go" (and "analyze") without taking a king or
+  // corrupting its piece lists, and a new game must then play normally.
   struct Row {
     const char* name;
     const char* pieces;
@@ -208,6 +209,8 @@ TEST(Robustness, ImpossibleSetUpsAreRefusedOrSurvived) {
       {"no white king", "Pe2\nc\nKe8\nQd8\n"},
       {"no black king", "Ke1\nRa1\nc\nPe7\n"},
       {"nothing at all", ""},
+      {"kings side by side", "Ke1\nQd3\nPe4\nc\nKe2\n"},
+      {"the side not to move in check", "Ke1\nQe4\nNc3\nc\nKe8\nRa8\n"},
   };
   for (const Row& row : rows) {
     for (const char* start : {"go\n", "analyze\nexit\n"}) {
@@ -215,6 +218,8 @@ TEST(Robustness, ImpossibleSetUpsAreRefusedOrSurvived) {
       TranscriptResult k = runTranscript(std::string("xboard\nnew\nedit\n") + row.pieces + ".\nsd 3\n" + start +
                                          "new\n" + kMark + "e2e4\n");
       expectSurvived(k, what);
+      EXPECT_EQ(k.output.find("ERROR: wrong piece"), std::string::npos) << what;
+      EXPECT_EQ(k.output.find("xe2 \n"), std::string::npos) << what << ": took the king";
       expectLegalReply(k, {"e2e4"}, what);
     }
   }
