@@ -237,6 +237,18 @@ TEST(Transcript, DiagramAfterE2E4ShowsBlackToMoveAndTheEnPassantSquare) {
   EXPECT_NE(out.find(board), std::string::npos) << out;
 }
 
+TEST(Transcript, GoOrAMoveBeforeAnyNewSetsUpTheGameFirst) {
+  for (const char* first : {"go\n", "e2e4\n"}) {
+    TranscriptResult r = runTranscript(std::string("xboard\nsd 1\n") + first);
+    EXPECT_NE(r.output.find("\nNo morvane.ini file found - setting internal default values.\n\n"), std::string::npos)
+        << first;
+    EXPECT_EQ(countOf(r.output, "\nmove "), 1) << first << r.output;
+    EXPECT_NE(r.output.find(first[0] == 'g' ? "\nWTM\tWS WL BS BL " : "\nBTM\te3\tWS WL BS BL "), std::string::npos)
+        << first;
+    EXPECT_EQ(r.exitStatus, 0);
+  }
+}
+
 TEST(Transcript, MoveCountLineIsNoCommentOutsideXboardMode) {
   TranscriptResult r = runTranscript("new\nsd 1\ne2e4\n");
   EXPECT_NE(r.output.find("\nmove count = 1\n"), std::string::npos) << r.output;
