@@ -64,20 +64,18 @@ bool attackedBy(Square s) {
 
   constexpr PieceCode king = kingBit | a;
   for (int k = 0; k < 4; ++k) {
+    // A row ends in 0 and board[0] is offBoard, so the walk stops at the end
+    // of the row as at a piece; offBoard matches none of the tests.
     const Square* ray = diagonalRays[s][k];
-    for (const Square* t = ray; *t; ++t) {
-      const PieceCode p = board[*t];
-      if (p == 0) continue;
-      if ((p & colourBit) == a && ((p & diagonalSliders) || (p == king && t == ray))) return true;
-      break;
-    }
+    const Square* t = ray;
+    while (board[*t] == 0) ++t;
+    PieceCode p = board[*t];
+    if ((p & colourBit) == a && ((p & diagonalSliders) || (p == king && t == ray))) return true;
     ray = straightRays[s][k];
-    for (const Square* t = ray; *t; ++t) {
-      const PieceCode p = board[*t];
-      if (p == 0) continue;
-      if ((p & colourBit) == a && ((p & straightSliders) || (p == king && t == ray))) return true;
-      break;
-    }
+    t = ray;
+    while (board[*t] == 0) ++t;
+    p = board[*t];
+    if ((p & colourBit) == a && ((p & straightSliders) || (p == king && t == ray))) return true;
   }
   return false;
 }
@@ -114,13 +112,14 @@ void analysePinsAndChecks() {
       const Square* ray = straight ? straightRays[king][k] : diagonalRays[king][k];
       const int16_t d = straight ? straightDir[k] : diagonalDir[k];
       const PieceCode sliders = straight ? straightSliders : diagonalSliders;
+      // board[0] is offBoard: the row's final 0 ends a walk like a piece.
       const Square* r = ray;
-      while (*r && board[*r] == 0) ++r;
+      while (board[*r] == 0) ++r;
       if (*r == 0) continue;
       PieceCode p = board[*r];
       if ((p & colourBit) == c) {
         const Square* beyond = r + 1;
-        while (*beyond && board[*beyond] == 0) ++beyond;
+        while (board[*beyond] == 0) ++beyond;
         if (*beyond) {
           PieceCode q = board[*beyond];
           if ((q & colourBit) == o && (q & sliders)) {

@@ -190,15 +190,20 @@ Out kingMoves(Out out, Square king) {
 template <Colour c>
 inline Out sliderMoves(Out out, Square s, int16_t pin, const Square (*rays)[8],
                          const int16_t* dirs) {
+  const uint64_t quiet = s;
+  const uint64_t capture = s | static_cast<uint64_t>(flagCapture) << 48;
   for (int k = 0; k < 4; ++k) {
     if (pin != 0 && !allowedByPin(pin, dirs[k])) continue;
-    for (const Square* t = rays[k]; *t; ++t) {
+    // The row's final 0 reads board[0] = offBoard, which ends the walk like
+    // a piece and is not an enemy.
+    for (const Square* t = rays[k];; ++t) {
+      const uint64_t to = static_cast<uint64_t>(*t) << 16;
       const PieceCode p = board[*t];
       if (p == 0) {
-        out = put(out, s, *t, 0, 0, 0);
+        *out++ = quiet | to;
         continue;
       }
-      put(out, s, *t, p, 0, flagCapture);
+      *out = capture | to | static_cast<uint64_t>(p) << 32;
       out += kTarget.enemy[c][p];
       break;
     }
@@ -211,12 +216,10 @@ inline Out sliderCaptures(Out out, Square s, int16_t pin, const Square (*rays)[8
                             const int16_t* dirs) {
   for (int k = 0; k < 4; ++k) {
     if (pin != 0 && !allowedByPin(pin, dirs[k])) continue;
-    for (const Square* t = rays[k]; *t; ++t) {
-      const PieceCode p = board[*t];
-      if (p == 0) continue;
-      if ((p & colourBit) != c) out = put(out, s, *t, p, 0, flagCapture);
-      break;
-    }
+    const Square* t = rays[k];
+    while (board[*t] == 0) ++t;  // stops at the first piece or the row's end (offBoard)
+    put(out, s, *t, board[*t], 0, flagCapture);
+    out += kTarget.enemy[c][board[*t]];
   }
   return out;
 }
@@ -264,15 +267,18 @@ Out allMoves() {
     const int pieces = pieceCount[c];
     for (int i = 0; i < pieces; ++i) {
       const Square s = pieceList[c][i].square;
-      const PieceCode piece = pieceList[c][i].piece;
       const int16_t pin = pinDirection[s];
+      const PieceCode piece = pieceList[c][i].piece;
       if (piece & pawnBit) {
         out = pawnMoves<c>(out, s);
       } else if (piece & knightBit) {
         if (pin != 0) continue;
+        const uint64_t from = s;
         for (const Square* t = knightTargets[s]; *t; ++t) {
           const PieceCode p = board[*t];
-          put(out, s, *t, p, 0, static_cast<uint8_t>((p != 0) << 4));  // flagCapture when occupied
+          // flagCapture (bit 4 of the flags byte) when the square is occupied
+          *out = from | static_cast<uint64_t>(*t) << 16 | static_cast<uint64_t>(p) << 32 |
+                 static_cast<uint64_t>(p != 0) << 52;
           out += kTarget.open[c][p];
         }
       } else if (piece & kingBit) {
