@@ -120,8 +120,7 @@ void checkHashKeys() {
   collectKeys();
   for (int file = 1; file <= 8; ++file) {
     for (int rank = 1; rank <= 8; ++rank) {
-      char name[4];
-      snprintf(name, sizeof name, "%c%d", 'a' + file - 1, rank);
+      const char name[3] = {static_cast<char>('a' + file - 1), static_cast<char>('0' + rank), 0};
       Square s = makeSquare(file, rank);
       for (int kind = 0; kind < 6; ++kind) {
         if (!unique(hashTablesByKind[kind][White * 153 + s]))
