@@ -4,30 +4,50 @@
 
 uint16_t historyTable[2][153][153];
 
+namespace {
+
+// The relation as a lexicographic key: rankKey holds everything but the
+// history counter, which decides only between equal ranks. A recapture
+// outranks everything and is then ranked by its mover alone; any other move
+// by what it gains (promoted piece, then the piece taken); then all moves by
+// the cheaper mover (the colour bit is the same for all moves compared).
+inline uint32_t rankKey(const Move& m, Square lastTo) {
+  const uint32_t mover = 255u - board[m.from];
+  if (m.to == lastTo) return (1u << 24) | mover;
+  return (uint32_t{m.promotion} << 16) | (uint32_t{m.captured} << 8) | mover;
+}
+
+}  // namespace
+
 bool better(const Move& a, const Move& b) {
-  const bool recaptureA = a.to == lastMoveTo;
-  const bool recaptureB = b.to == lastMoveTo;
-  if (recaptureA != recaptureB) return recaptureA;
-  if (!recaptureA) {
-    // What a move gains: the promoted piece first, then the piece taken.
-    if (a.promotion != b.promotion) return a.promotion > b.promotion;
-    if (a.captured != b.captured) return a.captured > b.captured;
-  }
-  // The cheaper mover first; its colour bit is the same for both moves.
-  const PieceCode moverA = board[a.from];
-  const PieceCode moverB = board[b.from];
-  if (moverA != moverB) return moverA < moverB;
+  const uint32_t rankA = rankKey(a, lastMoveTo), rankB = rankKey(b, lastMoveTo);
+  if (rankA != rankB) return rankA > rankB;
   return historyTable[sideToMove][a.from][a.to] > historyTable[sideToMove][b.from][b.to];
 }
 
 void siftDown(Move* list, int start, int last) {
+  // better() spelled out so that each move's rank is read once per step and
+  // a history counter only when the ranks tie.
+  const Square lastTo = lastMoveTo;
+  const uint16_t(*history)[153] = historyTable[sideToMove];
   const Move x = list[start];
+  const uint32_t xRank = rankKey(x, lastTo);
   int i = start;
   for (;;) {
     int k = 2 * i + 1;
     if (k > last) break;
-    if (k + 1 <= last && better(list[k + 1], list[k])) ++k;
-    if (!better(list[k], x)) break;
+    uint32_t kRank = rankKey(list[k], lastTo);
+    if (k + 1 <= last) {
+      const uint32_t rightRank = rankKey(list[k + 1], lastTo);
+      // On equality the left child stays.
+      if (rightRank > kRank ||
+          (rightRank == kRank && history[list[k + 1].from][list[k + 1].to] > history[list[k].from][list[k].to])) {
+        ++k;
+        kRank = rightRank;
+      }
+    }
+    // A child rises only when it is strictly better than x.
+    if (kRank < xRank || (kRank == xRank && history[list[k].from][list[k].to] <= history[x.from][x.to])) break;
     list[i] = list[k];
     i = k;
   }

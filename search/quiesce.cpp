@@ -97,11 +97,14 @@ bool sideHasLegalMove() {
 }
 
 int16_t evaluateLeaf(TtInfo info) {
-  if (info.kind == ttInfoProbe) {
-    info.kind = (transpo && ttProbe(hashKey[gamePly], info.hit)) ? ttInfoHit : ttInfoNone;
-  }
+  // The probe comes first in meaning; it is made after the analysis, which
+  // does not depend on it, so that the slot can arrive from memory meanwhile.
+  const bool probe = info.kind == ttInfoProbe && transpo;
+  if (probe) ttPrefetch(hashKey[gamePly]);
   analysePinsAndChecks();
-  if (!sideHasLegalMove()) return checkCount != 0 ? static_cast<int16_t>(gamePly - startPly - 10000) : 0;
+  const bool hasMove = sideHasLegalMove();
+  if (info.kind == ttInfoProbe) info.kind = (probe && ttProbe(hashKey[gamePly], info.hit)) ? ttInfoHit : ttInfoNone;
+  if (!hasMove) return checkCount != 0 ? static_cast<int16_t>(gamePly - startPly - 10000) : 0;
   if (checkCount != 0) return -16000;  // a side in check may not stand pat
 
   int16_t v = staticScore();

@@ -1,5 +1,6 @@
 // The two-level transposition table with its keep methods.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "board/types.h"
@@ -49,6 +50,23 @@ void clearTransTable();
 void allocTransTable();
 void buildPackingTables();
 bool ttProbe(uint64_t key, TtHit& hit);
+
+// Asks the memory system for both slots of the key ahead of its probe (a
+// 20-byte entry may straddle two cache lines); only a hint, it changes nothing.
+inline void ttPrefetch(uint64_t key) {
+#if defined(__GNUC__)
+  const uint32_t size = uint32_t{1} << nrTtBits;
+  const char* first = reinterpret_cast<const char*>(&transTable[static_cast<uint32_t>(key) & (size - 1)]);
+  const char* partner = first + std::size_t{size} * sizeof(TtEntry);
+  __builtin_prefetch(first);
+  __builtin_prefetch(first + sizeof(TtEntry) - 1);
+  __builtin_prefetch(partner);
+  __builtin_prefetch(partner + sizeof(TtEntry) - 1);
+#else
+  (void)key;
+#endif
+}
+
 void ttStore(uint64_t key, int depth, uint8_t flag, int16_t value, const Move& move, uint32_t nodes);
 uint32_t countFilledEntries();
 double fillPercentage();
