@@ -86,7 +86,7 @@ MoveOutcome searchOneMove(NodeWindow& w, const Move& move, PathMove*& pvSlot) {
   if (w.firstFull) {
     holder = newPathMove();
     pvSlot = holder;
-    makeMove(move);
+    ttPrefetch(makeMove(move));
     int16_t v = static_cast<int16_t>(-searchNode(childDepth, static_cast<int16_t>(-w.beta),
                                                  static_cast<int16_t>(-w.alpha), holder->next));
     unmakeMove();
@@ -94,7 +94,7 @@ MoveOutcome searchOneMove(NodeWindow& w, const Move& move, PathMove*& pvSlot) {
     w.best = v;
     improved = true;
   } else {
-    makeMove(move);
+    ttPrefetch(makeMove(move));
     PathMove* line = nullptr;
     int16_t v = static_cast<int16_t>(-searchNode(childDepth, static_cast<int16_t>(-w.alpha - 1),
                                                  static_cast<int16_t>(-w.alpha), line));
