@@ -105,6 +105,17 @@ template <Colour c>
 Out pawnCaptures(Out out, Square s, int16_t pin) {
   const Square ep = epSquare[gamePly];
   const bool seventh = onSeventhRank(s, c);
+  const Square* targets = pawnCaptureTargets[c][s];
+  if (pin == 0 && !seventh && targets[0] != ep && targets[1] != ep) {
+    // The common case: two plain capture tests, written without branches.
+    const uint64_t base = s | static_cast<uint64_t>(flagCapture) << 48;
+    for (int i = 0; i < 2; ++i) {
+      const PieceCode p = board[targets[i]];  // an entry 0 reads the border
+      *out = base | static_cast<uint64_t>(targets[i]) << 16 | static_cast<uint64_t>(p) << 32;
+      out += kTarget.enemy[c][p];
+    }
+    return out;
+  }
   for (int i = 0; i < 2; ++i) {
     const Square t = pawnCaptureTargets[c][s][i];  // 0 reads the border entry
     if (pin != 0 && !allowedByPin(pin, pawnCaptureOffset[c][i])) continue;
@@ -148,21 +159,33 @@ Out kingMoves(Out out, Square king) {
   // asks again (f1/d1): 0 unknown, 1 safe, 2 attacked.
   uint8_t east = 0, west = 0;
   board[king] = 0;
-  for (int straight = 1; straight >= 0; --straight) {
-    for (int k = 0; k < 4; ++k) {
-      const int16_t m = straight ? straightDir[k] : diagonalDir[k];
-      const Square t = straight ? straightRays[king][k][0] : diagonalRays[king][k][0];
-      if (t == 0) continue;
-      const PieceCode p = board[t];
-      if (p == 0) {
-        if (m == d0 || m == -d0 || m == d1 || m == -d1) continue;
+  if (checkCount == 0) {
+    // No checker directions to compare with: only the attack test decides.
+    for (int straight = 1; straight >= 0; --straight) {
+      for (int k = 0; k < 4; ++k) {
+        const Square t = straight ? straightRays[king][k][0] : diagonalRays[king][k][0];
+        const PieceCode p = board[t];  // an entry 0 reads the border
+        if (!kTarget.open[c][p]) continue;
         const bool attacked = isAttacked(t, o);
-        if (m == 1) east = attacked ? 2 : 1;
-        if (m == -1) west = attacked ? 2 : 1;
-        if (!attacked) out = put(out, king, t, 0, 0, 0);
-      } else if ((p & colourBit) != c) {
-        if (-m == d0 || -m == d1) continue;
-        if (!isAttacked(t, o)) out = put(out, king, t, p, 0, flagCapture);
+        if (straight && k == 2) east = attacked ? 2 : 1;
+        if (straight && k == 3) west = attacked ? 2 : 1;
+        if (!attacked) out = put(out, king, t, p, 0, p ? flagCapture : 0);
+      }
+    }
+  } else {
+    for (int straight = 1; straight >= 0; --straight) {
+      for (int k = 0; k < 4; ++k) {
+        const int16_t m = straight ? straightDir[k] : diagonalDir[k];
+        const Square t = straight ? straightRays[king][k][0] : diagonalRays[king][k][0];
+        if (t == 0) continue;
+        const PieceCode p = board[t];
+        if (p == 0) {
+          if (m == d0 || m == -d0 || m == d1 || m == -d1) continue;
+          if (!isAttacked(t, o)) out = put(out, king, t, 0, 0, 0);
+        } else if ((p & colourBit) != c) {
+          if (-m == d0 || -m == d1) continue;
+          if (!isAttacked(t, o)) out = put(out, king, t, p, 0, flagCapture);
+        }
       }
     }
   }
