@@ -56,8 +56,10 @@ inline bool onSeventhRank(Square s, Colour c) { return rankOf(s) == (c == White 
 inline bool isEnemy(PieceCode p, Colour c) { return p != 0 && (p & colourBit) != c; }
 
 // By side to move and the code on a target square: 1 when it holds an enemy
-// piece (enemy), or when it is empty or enemy (open). Border and own pieces
-// give 0. The appenders below write a record unconditionally and advance by
+// piece that may be taken (enemy), or when it is empty or such a piece
+// (open). Border and own pieces give 0, and so does the enemy king: it is
+// never taken, which only matters in an edited position where the side to
+// move could reach it. The appenders below write a record unconditionally and advance by
 // these, which saves the unpredictable branches of the common loops; the
 // working array has ample room for the one record written past the count.
 struct TargetTables {
@@ -69,7 +71,7 @@ constexpr TargetTables makeTargetTables() {
   for (int c = 0; c < 2; ++c) {
     for (int p = 0; p < 256; ++p) {
       const bool piece = p != 0 && p != offBoard;
-      t.enemy[c][p] = piece && (p & colourBit) != c;
+      t.enemy[c][p] = piece && (p & colourBit) != c && !(p & kingBit);
       t.open[c][p] = p == 0 || t.enemy[c][p];
     }
   }
@@ -182,7 +184,7 @@ Out kingMoves(Out out, Square king) {
         if (p == 0) {
           if (m == d0 || m == -d0 || m == d1 || m == -d1) continue;
           if (!isAttacked(t, o)) out = put(out, king, t, 0, 0, 0);
-        } else if ((p & colourBit) != c) {
+        } else if (kTarget.enemy[c][p]) {
           if (-m == d0 || -m == d1) continue;
           if (!isAttacked(t, o)) out = put(out, king, t, p, 0, flagCapture);
         }
@@ -355,7 +357,7 @@ Out captureMoves() {
           for (int k = 0; k < 4; ++k) {
             const int16_t m = straight ? straightDir[k] : diagonalDir[k];
             const Square t = straight ? straightRays[s][k][0] : diagonalRays[s][k][0];
-            if (t == 0 || !isEnemy(board[t], c)) continue;
+            if (!kTarget.enemy[c][board[t]]) continue;  // an entry 0 reads the border
             if (-m == checkers[0].direction || -m == checkers[1].direction) continue;
             if (!isAttacked(t, o)) out = put(out, s, t, board[t], 0, flagCapture);
           }

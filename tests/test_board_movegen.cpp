@@ -201,13 +201,32 @@ TEST(MoveGen, ListsAreExactBlocksAndCounted) {
 
 TEST(MoveGen, CrowdedPositionFitsTheList) {
   // 218 legal moves, the most known for a legal position, and an edited
-  // position with 15 queens a side.
+  // position with 15 queens and a losing score (king moves twice).
   ASSERT_TRUE(setUpFen("R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1"));
   EXPECT_EQ(legalMoves().size(), 218u);
-  ASSERT_TRUE(setUpFen("QQQQQQQQ/QQQQQQQ1/8/8/8/8/7k/K7 w - - 0 1"));
+  ASSERT_TRUE(setUpFen("Q1Q1Q1Q1/8/1Q1Q1Q1Q/8/Q1Q1Q1Q1/8/1Q1Q1Q2/K6k w - - 0 1"));
+  const std::vector<Move> normal = legalMoves();
+  EXPECT_EQ(normal.size(), 203u);
   lastBestScore = -1;
-  EXPECT_GT(legalMoves().size(), 100u);
+  const size_t kingMoves = std::count_if(normal.begin(), normal.end(),
+                                         [](const Move& m) { return m.from == squareOf("a1"); });
+  EXPECT_EQ(legalMoves().size(), normal.size() + kingMoves);
   lastBestScore = 0;
+}
+
+TEST(MoveGen, EnemyKingIsNeverTaken) {
+  // Edited positions only: the side to move could reach the enemy king.
+  const PresenceCase cases[] = {
+      {"king next to king", "8/8/8/8/8/3Q4/4k3/4K3 w - - 0 1", "e1e2", false},
+      {"queen on the open file", "4k3/8/8/8/4Q3/2N5/8/4K3 w - - 0 1", "e4e8", false},
+      {"pawn next to the king", "8/8/8/8/8/5k2/4P3/4K3 w - - 0 1", "e2f3", false},
+      {"knight", "8/8/8/8/8/5k2/8/4N1K1 w - - 0 1", "e1f3", false},
+      {"queen stops at the king", "4k3/8/8/8/4Q3/2N5/8/4K3 w - - 0 1", "e4e7", true},
+  };
+  for (const PresenceCase& c : cases) {
+    ASSERT_TRUE(setUpFen(c.fen)) << c.name;
+    EXPECT_EQ(contains(texts(legalMoves()), c.move), c.legal) << c.name;
+  }
 }
 
 TEST(MoveGen, KingHasLegalMove) {
