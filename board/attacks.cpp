@@ -258,7 +258,8 @@ bool kingHasLegalMove() {
       if (p == 0) {
         if (m == d0 || m == -d0 || m == d1 || m == -d1) continue;
       } else {
-        if ((p & colourBit) == c) continue;
+        // Own pieces block; the enemy king is never taken (edited positions).
+        if ((p & colourBit) == c || (p & kingBit)) continue;
         if (-m == d0 || -m == d1) continue;
       }
       if (!isAttacked(t, o)) {
