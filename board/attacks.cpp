@@ -95,9 +95,12 @@ bool firstPieceOnRay(int limit, const Square* ray, Square& square, PieceCode& pi
   return false;
 }
 
-void analysePinsAndChecks() {
-  const Colour c = sideToMove;
-  const Colour o = static_cast<Colour>(1 - c);
+namespace {
+
+// Instantiated per side to move, like the attack test.
+template <Colour c>
+void analyseFor() {
+  constexpr Colour o = static_cast<Colour>(1 - c);
   const Square king = kingSquare[c];
   // pinDirection is kept 0 on every square but the pins of the last analysis,
   // so clearing those few entries clears it for all of c's pieces.
@@ -152,6 +155,10 @@ void analysePinsAndChecks() {
   }
   checkCount = static_cast<uint8_t>(n);
 }
+
+}  // namespace
+
+void analysePinsAndChecks() { sideToMove == White ? analyseFor<White>() : analyseFor<Black>(); }
 
 void generateCheckerCaptures(const Checker& checker, Move* list, uint16_t& count) {
   const Colour c = sideToMove;
