@@ -15,6 +15,10 @@ inline bool isEnemy(PieceCode piece, Colour side) {
   return piece != 0 && !(piece & offBoard) && colourOf(piece) != side;
 }
 
+// A square a piece of side may move to by capture: an enemy piece, but never
+// the enemy king (edited positions only), as in the generators.
+inline bool capturable(PieceCode piece, Colour side) { return isEnemy(piece, side) && !(piece & kingBit); }
+
 inline bool alongPin(int16_t pin, int16_t direction) { return pin == 0 || pin == direction || pin == -direction; }
 
 // An en-passant capture lifts two pawns off the king's rank at once; it is
@@ -71,25 +75,25 @@ bool sideHasLegalMove() {
       for (int k = 0; k < 2; ++k) {
         const Square t = pawnCaptureTargets[side][s][k];
         if (t == 0 || !alongPin(pin, pawnCaptureOffset[side][k])) continue;
-        if (isEnemy(board[t], side)) return true;
+        if (capturable(board[t], side)) return true;
         if (t == epSquare[gamePly] && enPassantKeepsKingSafe(s, t, side)) return true;
       }
     } else if (piece & knightBit) {
       if (pin != 0) continue;
       for (const Square* t = knightTargets[s]; *t != 0; ++t)
-        if (board[*t] == 0 || isEnemy(board[*t], side)) return true;
+        if (board[*t] == 0 || capturable(board[*t], side)) return true;
     } else if (piece & kingBit) {
       hasKing = true;  // the king's own test is the dearest; it comes last
     } else {
       if (piece & (bishopBit | queenBit))
         for (int k = 0; k < 4; ++k) {
           const Square t = diagonalRays[s][k][0];
-          if (t != 0 && alongPin(pin, diagonalDir[k]) && (board[t] == 0 || isEnemy(board[t], side))) return true;
+          if (t != 0 && alongPin(pin, diagonalDir[k]) && (board[t] == 0 || capturable(board[t], side))) return true;
         }
       if (piece & (rookBit | queenBit))
         for (int k = 0; k < 4; ++k) {
           const Square t = straightRays[s][k][0];
-          if (t != 0 && alongPin(pin, straightDir[k]) && (board[t] == 0 || isEnemy(board[t], side))) return true;
+          if (t != 0 && alongPin(pin, straightDir[k]) && (board[t] == 0 || capturable(board[t], side))) return true;
         }
     }
   }

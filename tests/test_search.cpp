@@ -173,6 +173,7 @@ TEST(SideHasLegalMove, AgreesWithTheGenerator) {
       "7k/8/8/8/8/6b1/5PP1/6qK w - - 0 1",                     // mate in the corner
       "2r5/8/8/8/8/8/2Pp4/2K1k3 w - - 0 1",                   // pawn pinned on the file, king boxed
       "7k/8/8/8/1b6/8/3P4/3qK3 w - - 0 1",                    // check next to the king, pinned pawn
+      "8/8/8/8/4b3/pk6/P7/K7 w - - 0 1",                      // edited: only the enemy king to take
       "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
   };
   for (const char* fen : kFens) {
