@@ -117,7 +117,7 @@ void initTransTable() {
 
   unsigned long entries = 1UL << bits;
   printf("Initializing transposition table (%lu entries * %d)", entries, static_cast<int>(sizeof(TtEntry)));
-  printf(" --> %lu bytes", entries * sizeof(TtEntry));
+  printf(" --> %lu bytes", entries * static_cast<unsigned long>(sizeof(TtEntry)));
   fflush(stdout);
   allocTransTable();
   printf("\n");
