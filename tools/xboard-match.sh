@@ -14,7 +14,13 @@
 #                          (default: 2.5 times the longest possible match + 30)
 #   MORVANE_MATCH_DIR      keep the logs in this directory instead of a
 #                          temporary one that is removed after a clean match
+#   MORVANE_MATCH_REPORT   also write what this script prints to this file
+#                          (ctest shows a passing test's output only with -V)
 set -euo pipefail
+
+if [[ -n ${MORVANE_MATCH_REPORT:-} ]]; then
+  exec > >(tee "$MORVANE_MATCH_REPORT") 2>&1
+fi
 
 here=$(cd "$(dirname "$0")" && pwd)
 engine=${1:-$here/../build/morvane}
