@@ -81,11 +81,17 @@ stop_engines() {
 }
 
 echo "xboard match: $(basename "$engine") vs HoiChess, $games games, $tc per side, limit ${limit} s"
+# xboard finds "~/.xboardrc" through the password database, not $HOME, and
+# reads it before the command line: the options below override what matters.
+user_rc=$(getent passwd "$(id -u)" | cut -d: -f6)/.xboardrc
+[[ -f $user_rc ]] && echo "note: xboard also reads $user_rc"
 status=0
-# A fresh HOME: xboard saves its settings to ~/.xboardrc and would reuse them.
+# A fresh HOME and a settings file of its own, never saved: xboard would
+# otherwise write its settings to ~/.xboardrc on exit and reuse them.
 # timeout signals its whole process group, Xvfb and the engines included.
 (cd "$work" && HOME=$home timeout --kill-after=10 "$limit" \
   xvfb-run -a "$xboard" \
+  -settingsFile "$home/xboardrc" -saveSettingsFile "$home/xboardrc" \
   -fcp "$work/morvane-under-test" -fd "$work" \
   -scp "$hoichess -x" -sd "$work" \
   -matchGames "$games" -tc "$tc" -inc 0 \
