@@ -111,6 +111,7 @@ fi
 if ((status != 0)); then
   echo "FAIL: xboard ended with status $status"
   cat "$work/xboard.out"
+  stop_engines
   echo "logs kept in $work"
   exit 1
 fi
