@@ -247,10 +247,18 @@ int16_t searchNode(int8_t depth, int16_t alpha, int16_t beta, PathMove*& pvSlot)
         return static_cast<int16_t>(ply - startPly - 10000);
       return 0;
     }
-    prepareLazyOrder(list, count);
+    OrderEntry order[kMaxMoves];
+    prepareOrderEntries(list, count, order);
+    Square rankedFor = lastMoveTo;
     for (int i = count - 1; i >= 0; --i) {
-      if (i > 0) siftDown(list, 0, i);
-      const Move move = list[0];
+      if (i > 0) {
+        if (lastMoveTo != rankedFor) {  // only the root's capture search can see it change
+          rerankOrderEntries(list, i, order);
+          rankedFor = lastMoveTo;
+        }
+        siftDownEntries(order, 0, i);
+      }
+      const Move move = list[entryIndex(order[0])];
       if (!sameMove(move, refMove) && !(tableMoveSearched && sameMove(move, entry.move))) {
         MoveOutcome outcome = searchOneMove(w, move, pvSlot);
         if (outcome == stopped) {
@@ -259,7 +267,7 @@ int16_t searchNode(int8_t depth, int16_t alpha, int16_t beta, PathMove*& pvSlot)
         }
         if (outcome == cutOff) break;
       }
-      if (i > 0) list[0] = list[i];
+      if (i > 0) order[0] = order[i];
     }
     releaseMoveList(list);
   }

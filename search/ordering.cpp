@@ -86,6 +86,57 @@ void addHistory(const Move& move, int depth) {
   counter = static_cast<uint16_t>(counter + ((1u << (static_cast<unsigned>(depth) & 31)) & 0xFFFF));
 }
 
+namespace {
+
+inline OrderEntry entryFor(const Move& m, int index, Square lastTo) {
+  return uint64_t{rankKey(m, lastTo)} << 32 | uint64_t{m.from * 153u + m.to} << 16 | static_cast<uint64_t>(index);
+}
+
+inline uint32_t entryRank(OrderEntry e) { return static_cast<uint32_t>(e >> 32); }
+inline uint32_t entrySlot(OrderEntry e) { return static_cast<uint32_t>(e >> 16) & 0xFFFF; }
+
+}  // namespace
+
+void siftDownEntries(OrderEntry* entries, int start, int last) {
+  // siftDown step for step, on the entries.
+  const uint16_t* history = &historyTable[sideToMove][0][0];
+  const OrderEntry x = entries[start];
+  const uint32_t xRank = entryRank(x);
+  int i = start;
+  for (;;) {
+    int k = 2 * i + 1;
+    if (k > last) break;
+    OrderEntry child = entries[k];
+    if (k + 1 <= last) {
+      const OrderEntry right = entries[k + 1];
+      // On equality the left child stays.
+      if (entryRank(right) > entryRank(child) ||
+          (entryRank(right) == entryRank(child) && history[entrySlot(right)] > history[entrySlot(child)])) {
+        ++k;
+        child = right;
+      }
+    }
+    // A child rises only when it is strictly better than x.
+    if (entryRank(child) < xRank || (entryRank(child) == xRank && history[entrySlot(child)] <= history[entrySlot(x)]))
+      break;
+    entries[i] = child;
+    i = k;
+  }
+  entries[i] = x;
+}
+
+void prepareOrderEntries(const Move* list, int count, OrderEntry* entries) {
+  const Square lastTo = lastMoveTo;
+  for (int k = 0; k < count; ++k) entries[k] = entryFor(list[k], k, lastTo);
+  if (count > 3)
+    for (int k = count / 2 - 1; k >= 1; --k) siftDownEntries(entries, k, count - 1);
+}
+
+void rerankOrderEntries(const Move* list, int last, OrderEntry* entries) {
+  const Square lastTo = lastMoveTo;
+  for (int k = 0; k <= last; ++k) entries[k] = entryFor(list[entryIndex(entries[k])], entryIndex(entries[k]), lastTo);
+}
+
 void prepareLazyOrder(Move* list, int count) {
   // Position 0 is left for the first pass, which completes the heap; lists of
   // three or fewer need no building at all.

@@ -185,10 +185,18 @@ int16_t quiesce(int16_t alpha, int16_t beta, PathMove*& pvSlot, TtInfo info) {
     pvSlot = nullptr;
   }
 
-  prepareLazyOrder(list, count);
+  OrderEntry order[kMaxMoves];
+  prepareOrderEntries(list, count, order);
+  Square rankedFor = lastMoveTo;
   for (int i = count - 1; i >= 0; --i) {
-    if (i > 0) siftDown(list, 0, i);
-    const Move move = list[0];
+    if (i > 0) {
+      if (lastMoveTo != rankedFor) {  // only the root's capture search can see it change
+        rerankOrderEntries(list, i, order);
+        rankedFor = lastMoveTo;
+      }
+      siftDownEntries(order, 0, i);
+    }
+    const Move move = list[entryIndex(order[0])];
     if (!sameMove(move, refMove)) {
       makeMove(move);
       PathMove* line = nullptr;
@@ -207,7 +215,7 @@ int16_t quiesce(int16_t alpha, int16_t beta, PathMove*& pvSlot, TtInfo info) {
         freeLine(line);
       }
     }
-    if (i > 0) list[0] = list[i];
+    if (i > 0) order[0] = order[i];
   }
   releaseMoveList(list);
   return best;

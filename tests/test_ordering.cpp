@@ -124,6 +124,37 @@ TEST(LazyOrder, TakesMovesBestFirst) {
   }
 }
 
+TEST(OrderEntries, TakeTheMovesOfTheListHeapAsHistoryChanges) {
+  // The search below a move changes history counters between two takes; the
+  // entries must follow the list heap step for step all the same.
+  for (size_t size : {1, 2, 3, 4, 7, 48}) {
+    std::vector<Move> list = busyList();
+    list.resize(size);
+    const std::vector<Move> generated = list;
+    const int n = static_cast<int>(list.size());
+    std::vector<OrderEntry> entries(list.size());
+    prepareLazyOrder(list.data(), n);
+    prepareOrderEntries(generated.data(), n, entries.data());
+    for (int i = n - 1; i >= 0; --i) {
+      if (i > 0) {
+        siftDown(list.data(), 0, i);
+        siftDownEntries(entries.data(), 0, i);
+      }
+      const Move& fromEntries = generated[static_cast<size_t>(entryIndex(entries[0]))];
+      ASSERT_TRUE(sameMove(fromEntries, list[0])) << size << " moves, take " << n - i << ": "
+                                                  << coordinate(fromEntries) << " instead of " << coordinate(list[0]);
+      for (int k = 1; k <= i; ++k) {  // raise a later quiet move past its equals
+        const Move& m = generated[static_cast<size_t>(entryIndex(entries[k]))];
+        if (!(m.flags & flagCapture) && (k + i) % 3 == 0) historyTable[White][m.from][m.to] += 50;
+      }
+      if (i > 0) {
+        list[0] = list[i];
+        entries[0] = entries[i];
+      }
+    }
+  }
+}
+
 TEST(SortRootMoves, SortsBestFirst) {
   for (size_t size : {1, 2, 3, 5, 48}) {
     std::vector<Move> list = busyList();
