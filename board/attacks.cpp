@@ -97,6 +97,37 @@ bool firstPieceOnRay(int limit, const Square* ray, Square& square, PieceCode& pi
 
 namespace {
 
+// By the offset from the king to a square (plus kLineBias): the index
+// 2 * k + straight of the ray of the king that passes through it, with k the
+// index in diagonalDir or straightDir, or -1 off the king's lines. Squares
+// are file + 16 * rank, so an offset names its file and rank distance.
+constexpr int kLineBias = 7 * 16 + 7;
+struct LineTables {
+  int8_t ray[2 * kLineBias + 1];
+  bool knight[2 * kLineBias + 1];
+};
+constexpr LineTables makeLineTables() {
+  LineTables t{};
+  for (int i = 0; i <= 2 * kLineBias; ++i) t.ray[i] = -1;
+  for (int df = -7; df <= 7; ++df) {
+    for (int dr = -7; dr <= 7; ++dr) {
+      if (df == 0 && dr == 0) continue;
+      const int index = df + 16 * dr + kLineBias;
+      if (df == 0 || dr == 0) {
+        const int k = df == 0 ? (dr > 0 ? 0 : 1) : (df > 0 ? 2 : 3);  // 16, -16, 1, -1
+        t.ray[index] = static_cast<int8_t>(2 * k + 1);
+      } else if (df == dr || df == -dr) {
+        const int k = dr > 0 ? (df > 0 ? 0 : 1) : (df > 0 ? 2 : 3);  // 17, 15, -15, -17
+        t.ray[index] = static_cast<int8_t>(2 * k);
+      }
+      const int adf = df < 0 ? -df : df, adr = dr < 0 ? -dr : dr;
+      t.knight[index] = (adf == 1 && adr == 2) || (adf == 2 && adr == 1);
+    }
+  }
+  return t;
+}
+constexpr LineTables kLines = makeLineTables();
+
 // Instantiated per side to move, like the attack test.
 template <Colour c>
 void analyseFor() {
@@ -108,40 +139,57 @@ void analyseFor() {
   pinnedCount = 0;
   checkers[0].direction = 0;
   checkers[1].direction = 0;
-  int n = 0;
 
-  for (int k = 0; k < 4; ++k) {
-    for (int straight = 0; straight < 2; ++straight) {
-      const Square* ray = straight ? straightRays[king][k] : diagonalRays[king][k];
-      const int16_t d = straight ? straightDir[k] : diagonalDir[k];
-      const PieceCode sliders = straight ? straightSliders : diagonalSliders;
-      // board[0] is offBoard: the row's final 0 ends a walk like a piece.
-      const Square* r = ray;
-      while (board[*r] == 0) ++r;
-      if (*r == 0) continue;
-      PieceCode p = board[*r];
-      if ((p & colourBit) == c) {
-        const Square* beyond = r + 1;
-        while (board[*beyond] == 0) ++beyond;
-        if (*beyond) {
-          PieceCode q = board[*beyond];
-          if ((q & colourBit) == o && (q & sliders)) {
-            pinDirection[*r] = d;
-            pinnedSquares[pinnedCount++] = *r;
-          }
-        }
-      } else if (p & sliders) {
-        if (n < 2) checkers[n] = {*r, d};
-        ++n;
+  // Only a ray that holds an enemy slider of its kind can check or pin, so
+  // the enemy pieces are looked at instead of all eight rays. A slider
+  // checks when it is the first piece on its ray, and pins an own piece
+  // that is the first with the slider next behind it.
+  Square rayChecker[8];
+  unsigned rayChecks = 0;
+  bool knightNear = false;
+  const int pieces = pieceCount[o];
+  for (int i = 0; i < pieces; ++i) {
+    const PieceCode piece = pieceList[o][i].piece;
+    if (!(piece & (knightBit | diagonalSliders | straightSliders))) continue;
+    const Square sq = pieceList[o][i].square;
+    const int offset = sq - king + kLineBias;
+    if (piece & knightBit) {
+      knightNear |= kLines.knight[offset];
+      continue;
+    }
+    const int j = kLines.ray[offset];
+    if (j < 0 || !(piece & ((j & 1) ? straightSliders : diagonalSliders))) continue;
+    const int16_t d = (j & 1) ? straightDir[j >> 1] : diagonalDir[j >> 1];
+    Square r = static_cast<Square>(king + d);
+    while (board[r] == 0) r = static_cast<Square>(r + d);  // stops at sq at the latest
+    if (r == sq) {
+      rayChecker[j] = sq;
+      rayChecks |= 1u << j;
+    } else if ((board[r] & colourBit) == c) {
+      Square beyond = static_cast<Square>(r + d);
+      while (board[beyond] == 0) beyond = static_cast<Square>(beyond + d);
+      if (beyond == sq) {
+        pinDirection[r] = d;
+        pinnedSquares[pinnedCount++] = r;
       }
     }
   }
 
-  const PieceCode knight = knightBit | o;
-  for (const Square* t = knightTargets[king]; *t; ++t) {
-    if (board[*t] == knight) {
-      if (n < 2) checkers[n] = {*t, 0};
-      ++n;
+  // Checkers in the order of the rays, then knights, then pawns.
+  int n = 0;
+  for (; rayChecks != 0; rayChecks &= rayChecks - 1) {
+    const int j = __builtin_ctz(rayChecks);
+    if (n < 2) checkers[n] = {rayChecker[j], (j & 1) ? straightDir[j >> 1] : diagonalDir[j >> 1]};
+    ++n;
+  }
+
+  if (knightNear) {
+    const PieceCode knight = knightBit | o;
+    for (const Square* t = knightTargets[king]; *t; ++t) {
+      if (board[*t] == knight) {
+        if (n < 2) checkers[n] = {*t, 0};
+        ++n;
+      }
     }
   }
 
