@@ -49,7 +49,8 @@ void toDashForm(char* text) {
 void formatMoveText(const Move& m, char* out) {
   const bool own = engineSide == sideToMove;
   const bool force = forceMode != 0;
-  captureMark = (own && !force) ? 'x' : '-';
+  const char mark = (own && !force) ? 'x' : '-';
+  captureMark = mark;
 
   if (m.flags & (flagCastleShort | flagCastleLong)) {
     const bool isShort = (m.flags & flagCastleShort) != 0;
@@ -69,14 +70,24 @@ void formatMoveText(const Move& m, char* out) {
     }
   }
 
+  // Every character is worked out before the first is written: a store
+  // through out may alias any global, which would force the board and the
+  // letters to be read again after each one.
   const PieceCode piece = board[m.from];
-  out[0] = (piece & pawnBit) ? ' ' : pieceLetter[piece | 1];
-  out[1] = static_cast<char>('a' + fileOf(m.from) - 1);
-  out[2] = static_cast<char>('0' + rankOf(m.from));
-  out[3] = m.captured ? captureMark : '-';
-  out[4] = static_cast<char>('a' + fileOf(m.to) - 1);
-  out[5] = static_cast<char>('0' + rankOf(m.to));
-  out[6] = m.promotion ? pieceLetter[m.promotion | 1] : ' ';
+  const char letter = (piece & pawnBit) ? ' ' : pieceLetter[piece | 1];
+  const char promotion = m.promotion ? pieceLetter[m.promotion | 1] : ' ';
+  const char fromFile = static_cast<char>('a' + fileOf(m.from) - 1);
+  const char fromRank = static_cast<char>('0' + rankOf(m.from));
+  const char separator = m.captured ? mark : '-';
+  const char toFile = static_cast<char>('a' + fileOf(m.to) - 1);
+  const char toRank = static_cast<char>('0' + rankOf(m.to));
+  out[0] = letter;
+  out[1] = fromFile;
+  out[2] = fromRank;
+  out[3] = separator;
+  out[4] = toFile;
+  out[5] = toRank;
+  out[6] = promotion;
   out[7] = 0;
 }
 
