@@ -265,8 +265,15 @@ void handOut(Move*& list, uint16_t& count) {
   generatedMoves += count;
 }
 
+// The king's moves of the latest generation, from kingSquare, as a range of
+// the working array (empty when there were none to remember).
+struct KingRun {
+  Out begin = nullptr;
+  Out end = nullptr;
+};
+
 template <Colour c>
-Out evasions(Out out) {
+Out evasions(Out out, KingRun& run) {
   if (checkCount == 1) {
     const Checker& checker = checkers[0];
     uint16_t count = 0;
@@ -274,9 +281,11 @@ Out evasions(Out out) {
     if (checker.direction != 0 && kingSquare[c] + checker.direction != checker.square)
       generateInterpositions(checker, evasionMoves, count);
     memcpy(out, evasionMoves, sizeof(Move) * count);
-    out = kingMoves<c>(out + count, kingSquare[c]);
+    run.begin = out + count;
+    out = run.end = kingMoves<c>(run.begin, kingSquare[c]);
   } else if (checkCount == 2) {
-    out = kingMoves<c>(out, kingSquare[c]);
+    run.begin = out;
+    out = run.end = kingMoves<c>(out, kingSquare[c]);
   }
   return out;
 }
@@ -286,8 +295,9 @@ Out evasions(Out out) {
 template <Colour c>
 Out allMoves() {
   Out out = workWords;
+  KingRun run;
   if (checkCount > 0) {
-    out = evasions<c>(out);
+    out = evasions<c>(out, run);
   } else {
     const int pieces = pieceCount[c];
     for (int i = 0; i < pieces; ++i) {
@@ -307,14 +317,26 @@ Out allMoves() {
           out += kTarget.open[c][p];
         }
       } else if (piece & kingBit) {
+        const Out begin = out;
         out = kingMoves<c>(out, s);
+        if (s == kingSquare[c]) run = {begin, out};
       } else {
         if (piece & diagonalSliders) out = sliderMoves<c>(out, s, pin, diagonalRays[s], diagonalDir);
         if (piece & straightSliders) out = sliderMoves<c>(out, s, pin, straightRays[s], straightDir);
       }
     }
   }
-  if (lastBestScore < 0) out = kingMoves<c>(out, kingSquare[c]);
+  if (lastBestScore < 0) {
+    // The position has not changed since the king's moves were made, so the
+    // repetition is a copy of them.
+    if (run.begin != nullptr) {
+      const std::ptrdiff_t n = run.end - run.begin;
+      memcpy(out, run.begin, sizeof(uint64_t) * static_cast<std::size_t>(n));
+      out += n;
+    } else {
+      out = kingMoves<c>(out, kingSquare[c]);
+    }
+  }
   return out;
 }
 
@@ -335,7 +357,8 @@ Out captureMoves() {
   if (checkCount >= 3) {
     printf("Error (times in check): %d\n", checkCount);
   } else if (checkCount > 0) {
-    out = evasions<c>(out);
+    KingRun run;
+    out = evasions<c>(out, run);
   } else {
     const int pieces = pieceCount[c];
     for (int i = 0; i < pieces; ++i) {
