@@ -247,18 +247,11 @@ int16_t searchNode(int8_t depth, int16_t alpha, int16_t beta, PathMove*& pvSlot)
         return static_cast<int16_t>(ply - startPly - 10000);
       return 0;
     }
-    OrderEntry order[kMaxMoves];
-    prepareOrderEntries(list, count, order);
-    Square rankedFor = lastMoveTo;
+    // Below a node of depth 2 no node of the same side adds history.
+    MoveOrder order;
+    startMoveOrder(order, list, count, depth <= 2);
     for (int i = count - 1; i >= 0; --i) {
-      if (i > 0) {
-        if (lastMoveTo != rankedFor) {  // only the root's capture search can see it change
-          rerankOrderEntries(list, i, order);
-          rankedFor = lastMoveTo;
-        }
-        siftDownEntries(order, 0, i);
-      }
-      const Move move = list[entryIndex(order[0])];
+      const Move move = nextOrderedMove(order, i);
       if (!sameMove(move, refMove) && !(tableMoveSearched && sameMove(move, entry.move))) {
         MoveOutcome outcome = searchOneMove(w, move, pvSlot);
         if (outcome == stopped) {
@@ -267,7 +260,6 @@ int16_t searchNode(int8_t depth, int16_t alpha, int16_t beta, PathMove*& pvSlot)
         }
         if (outcome == cutOff) break;
       }
-      if (i > 0) order[0] = order[i];
     }
     releaseMoveList(list);
   }

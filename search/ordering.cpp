@@ -88,18 +88,16 @@ void addHistory(const Move& move, int depth) {
 
 namespace {
 
-inline OrderEntry entryFor(const Move& m, int index, Square lastTo) {
-  return uint64_t{rankKey(m, lastTo)} << 32 | uint64_t{m.from * 153u + m.to} << 16 | static_cast<uint64_t>(index);
-}
-
 inline uint32_t entryRank(OrderEntry e) { return static_cast<uint32_t>(e >> 32); }
 inline uint32_t entrySlot(OrderEntry e) { return static_cast<uint32_t>(e >> 16) & 0xFFFF; }
+// Rank and fixed counter together: one comparison of these decides.
+inline uint64_t entryKey(OrderEntry e) { return e >> 16; }
 
-}  // namespace
+inline const uint16_t* historyRow() { return &historyTable[sideToMove][0][0]; }
 
-void siftDownEntries(OrderEntry* entries, int start, int last) {
-  // siftDown step for step, on the entries.
-  const uint16_t* history = &historyTable[sideToMove][0][0];
+// siftDown step for step, on entries with history slots.
+void siftDownLive(OrderEntry* entries, int start, int last) {
+  const uint16_t* history = historyRow();
   const OrderEntry x = entries[start];
   const uint32_t xRank = entryRank(x);
   int i = start;
@@ -125,16 +123,104 @@ void siftDownEntries(OrderEntry* entries, int start, int last) {
   entries[i] = x;
 }
 
-void prepareOrderEntries(const Move* list, int count, OrderEntry* entries) {
-  const Square lastTo = lastMoveTo;
-  for (int k = 0; k < count; ++k) entries[k] = entryFor(list[k], k, lastTo);
-  if (count > 3)
-    for (int k = count / 2 - 1; k >= 1; --k) siftDownEntries(entries, k, count - 1);
+// The same on entries with fixed counters.
+void siftDownFixed(OrderEntry* entries, int start, int last) {
+  const OrderEntry x = entries[start];
+  const uint64_t xKey = entryKey(x);
+  int i = start;
+  for (;;) {
+    int k = 2 * i + 1;
+    if (k > last) break;
+    OrderEntry child = entries[k];
+    if (k + 1 <= last && entryKey(entries[k + 1]) > entryKey(child)) child = entries[++k];
+    if (entryKey(child) <= xKey) break;
+    entries[i] = child;
+    i = k;
+  }
+  entries[i] = x;
 }
 
-void rerankOrderEntries(const Move* list, int last, OrderEntry* entries) {
+inline void siftDownOrder(MoveOrder& order, int start, int last) {
+  if (order.fixedHistory)
+    siftDownFixed(order.entries, start, last);
+  else
+    siftDownLive(order.entries, start, last);
+}
+
+// The heap of prepareLazyOrder and the first step's sift.
+void buildOrder(MoveOrder& order) {
+  const int count = order.count;
+  if (count > 3)
+    for (int k = count / 2 - 1; k >= 1; --k) siftDownOrder(order, k, count - 1);
+  if (count > 1) siftDownOrder(order, 0, count - 1);
+}
+
+}  // namespace
+
+void startMoveOrder(MoveOrder& order, const Move* list, int count, bool fixedHistory) {
   const Square lastTo = lastMoveTo;
-  for (int k = 0; k <= last; ++k) entries[k] = entryFor(list[entryIndex(entries[k])], entryIndex(entries[k]), lastTo);
+  const uint16_t* history = historyRow();
+  order.list = list;
+  order.count = count;
+  order.fixedHistory = fixedHistory;
+  order.rankedFor = lastTo;
+  order.firstIndex = -1;
+  OrderEntry* entries = order.entries;
+  if (!fixedHistory) {
+    for (int k = 0; k < count; ++k)
+      entries[k] = uint64_t{rankKey(list[k], lastTo)} << 32 | uint64_t{list[k].from * 153u + list[k].to} << 16 |
+                   static_cast<uint64_t>(k);
+    buildOrder(order);
+    order.buildPending = false;
+    return;
+  }
+  int best = 0;
+  bool unique = true;
+  uint64_t bestKey = 0;
+  for (int k = 0; k < count; ++k) {
+    const Move& m = list[k];
+    const OrderEntry e = uint64_t{rankKey(m, lastTo)} << 32 | uint64_t{history[m.from * 153u + m.to]} << 16 |
+                         static_cast<uint64_t>(k);
+    entries[k] = e;
+    if (k == 0 || entryKey(e) > bestKey) {
+      bestKey = entryKey(e);
+      best = k;
+      unique = true;
+    } else if (entryKey(e) == bestKey) {
+      unique = false;
+    }
+  }
+  if (unique && count > 1) {
+    order.firstIndex = best;
+    order.buildPending = true;
+  } else {
+    buildOrder(order);
+    order.buildPending = false;
+  }
+}
+
+const Move& nextOrderedMove(MoveOrder& order, int i) {
+  const int count = order.count;
+  if (i == count - 1) {
+    if (order.firstIndex >= 0) return order.list[order.firstIndex];
+    return order.list[entryIndex(order.entries[0])];
+  }
+  if (order.buildPending) {  // the steps the first take went without
+    buildOrder(order);
+    order.buildPending = false;
+  }
+  OrderEntry* entries = order.entries;
+  entries[0] = entries[i + 1];  // the last of the heap takes the place of the move taken
+  if (i > 0) {
+    if (lastMoveTo != order.rankedFor) {  // only the root's capture search can see it change
+      const Square lastTo = lastMoveTo;
+      for (int k = 0; k <= i; ++k)
+        entries[k] = uint64_t{rankKey(order.list[entryIndex(entries[k])], lastTo)} << 32 | (entries[k] & 0xFFFFFFFFu);
+      order.rankedFor = lastTo;
+    }
+    siftDownOrder(order, 0, i);
+  }
+  return order.list[entryIndex(entries[0])];
 }
 
 void prepareLazyOrder(Move* list, int count) {

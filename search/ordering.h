@@ -16,19 +16,29 @@ void siftDownWorst(Move* list, int start, int last);
 void prepareLazyOrder(Move* list, int count);
 
 // The same lazy order kept in a word per move beside the list, which stays as
-// generated: the move's rank (bits 32 and up), its history slot
-// from * 153 + to (bits 16-31) and its place in the list (bits 0-15). The
-// heap steps are exactly those of siftDown on the list itself, so the moves
-// come out in the same order; history counters are still read at every step,
-// since the search below a move may change them. Use: prepareOrderEntries,
-// then for i = count - 1 down to 0: if i > 0 siftDownEntries(entries, 0, i);
-// search list[entryIndex(entries[0])]; then if i > 0 copy entries[i] to 0.
+// generated: the move's rank (bits 32 and up), then bits 16-31, then its
+// place in the list (bits 0-15). The heap steps are exactly those of
+// siftDown on the list itself, so the moves come out in the same order.
+// Bits 16-31 hold the history slot from * 153 + to, whose counter is read at
+// every step, since the search below a move may change it; where none can
+// change while the list is searched (fixedHistory: the capture search, and
+// nodes of depth 2 or less, below which no node of the same side adds
+// history) they hold the counter itself, and a strictly best first move is
+// taken without building the heap, which is built only if a second move is
+// wanted.
 using OrderEntry = uint64_t;
-void prepareOrderEntries(const Move* list, int count, OrderEntry* entries);
-// Ranks again entries 0..last, for a list whose recapture square (lastMoveTo)
-// has changed since the entries were made.
-void rerankOrderEntries(const Move* list, int last, OrderEntry* entries);
-void siftDownEntries(OrderEntry* entries, int start, int last);
+struct MoveOrder {
+  OrderEntry entries[kMaxMoves];
+  const Move* list;
+  int count;
+  int firstIndex;      // place of a strictly best move taken before the heap is built, or -1
+  bool fixedHistory;
+  bool buildPending;
+  Square rankedFor;    // the recapture square (lastMoveTo) the ranks were made with
+};
+void startMoveOrder(MoveOrder& order, const Move* list, int count, bool fixedHistory);
+// The move to search at step i, for i = count - 1 down to 0 in turn.
+const Move& nextOrderedMove(MoveOrder& order, int i);
 inline int entryIndex(OrderEntry e) { return static_cast<int>(e & 0xFFFF); }
 void sortRootMoves(Move* list, int count);
 void addHistory(const Move& move, int depth);

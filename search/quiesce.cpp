@@ -185,18 +185,11 @@ int16_t quiesce(int16_t alpha, int16_t beta, PathMove*& pvSlot, TtInfo info) {
     pvSlot = nullptr;
   }
 
-  OrderEntry order[kMaxMoves];
-  prepareOrderEntries(list, count, order);
-  Square rankedFor = lastMoveTo;
+  // No history is added below the capture search.
+  MoveOrder order;
+  startMoveOrder(order, list, count, true);
   for (int i = count - 1; i >= 0; --i) {
-    if (i > 0) {
-      if (lastMoveTo != rankedFor) {  // only the root's capture search can see it change
-        rerankOrderEntries(list, i, order);
-        rankedFor = lastMoveTo;
-      }
-      siftDownEntries(order, 0, i);
-    }
-    const Move move = list[entryIndex(order[0])];
+    const Move move = nextOrderedMove(order, i);
     if (!sameMove(move, refMove)) {
       makeMove(move);
       PathMove* line = nullptr;
@@ -215,7 +208,6 @@ int16_t quiesce(int16_t alpha, int16_t beta, PathMove*& pvSlot, TtInfo info) {
         freeLine(line);
       }
     }
-    if (i > 0) order[0] = order[i];
   }
   releaseMoveList(list);
   return best;

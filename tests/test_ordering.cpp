@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "board/position.h"
@@ -124,35 +125,49 @@ TEST(LazyOrder, TakesMovesBestFirst) {
   }
 }
 
-TEST(OrderEntries, TakeTheMovesOfTheListHeapAsHistoryChanges) {
-  // The search below a move changes history counters between two takes; the
-  // entries must follow the list heap step for step all the same.
+// Takes the moves of list through the list heap and through a MoveOrder side
+// by side and fails at the first step where they differ. With changeHistory
+// the counters of moves still to come change between two takes, as the
+// search below a move may do.
+void expectOrderFollowsListHeap(std::vector<Move> list, bool fixedHistory, bool changeHistory, const char* what) {
+  const std::vector<Move> generated = list;
+  const int n = static_cast<int>(list.size());
+  auto order = std::make_unique<MoveOrder>();
+  prepareLazyOrder(list.data(), n);
+  startMoveOrder(*order, generated.data(), n, fixedHistory);
+  for (int i = n - 1; i >= 0; --i) {
+    if (i > 0) siftDown(list.data(), 0, i);
+    const Move& taken = nextOrderedMove(*order, i);
+    ASSERT_TRUE(sameMove(taken, list[0])) << what << ", " << n << " moves, take " << n - i << ": "
+                                          << coordinate(taken) << " instead of " << coordinate(list[0]);
+    if (changeHistory)
+      for (int k = 1; k <= i; ++k) {  // raise some later quiet moves past their equals
+        const Move& m = list[static_cast<size_t>(k)];
+        if (!(m.flags & flagCapture) && (k + i) % 3 == 0) historyTable[White][m.from][m.to] += 50;
+      }
+    if (i > 0) list[0] = list[i];
+  }
+}
+
+TEST(MoveOrder, TakesTheMovesOfTheListHeap) {
   for (size_t size : {1, 2, 3, 4, 7, 48}) {
     std::vector<Move> list = busyList();
     list.resize(size);
-    const std::vector<Move> generated = list;
-    const int n = static_cast<int>(list.size());
-    std::vector<OrderEntry> entries(list.size());
-    prepareLazyOrder(list.data(), n);
-    prepareOrderEntries(generated.data(), n, entries.data());
-    for (int i = n - 1; i >= 0; --i) {
-      if (i > 0) {
-        siftDown(list.data(), 0, i);
-        siftDownEntries(entries.data(), 0, i);
-      }
-      const Move& fromEntries = generated[static_cast<size_t>(entryIndex(entries[0]))];
-      ASSERT_TRUE(sameMove(fromEntries, list[0])) << size << " moves, take " << n - i << ": "
-                                                  << coordinate(fromEntries) << " instead of " << coordinate(list[0]);
-      for (int k = 1; k <= i; ++k) {  // raise a later quiet move past its equals
-        const Move& m = generated[static_cast<size_t>(entryIndex(entries[k]))];
-        if (!(m.flags & flagCapture) && (k + i) % 3 == 0) historyTable[White][m.from][m.to] += 50;
-      }
-      if (i > 0) {
-        list[0] = list[i];
-        entries[0] = entries[i];
-      }
-    }
+    expectOrderFollowsListHeap(list, false, true, "history read at every step");
+    list = busyList();
+    list.resize(size);
+    expectOrderFollowsListHeap(list, true, false, "fixed history");
   }
+  // Quiet moves only, one of them far ahead: the first is taken before the
+  // heap is built, which must then be the heap it would have been.
+  std::vector<Move> quiet;
+  for (const Move& m : busyList())
+    if (!(m.flags & flagCapture)) quiet.push_back(m);
+  historyTable[White][quiet[5].from][quiet[5].to] = 60000;
+  std::vector<Move> pawnsFirst = quiet;
+  std::swap(pawnsFirst[0], pawnsFirst[5]);
+  expectOrderFollowsListHeap(quiet, true, false, "a strictly best quiet move");
+  expectOrderFollowsListHeap(pawnsFirst, true, false, "a strictly best quiet move first");
 }
 
 TEST(SortRootMoves, SortsBestFirst) {
