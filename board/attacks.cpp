@@ -146,8 +146,11 @@ void analyseFor() {
   // that is the first with the slider next behind it.
   Square rayChecker[8];
   unsigned rayChecks = 0;
-  bool knightNear = false;
-  const int pieces = pieceCount[o];
+  // Off the board (a set-up without this king) there are no rays to look
+  // along, and the knight test below finds what there is to find.
+  const bool onBoard = !(board[king] & offBoard);
+  bool knightNear = !onBoard;
+  const int pieces = onBoard ? pieceCount[o] : 0;
   for (int i = 0; i < pieces; ++i) {
     const PieceCode piece = pieceList[o][i].piece;
     if (!(piece & (knightBit | diagonalSliders | straightSliders))) continue;
