@@ -209,11 +209,13 @@ TEST(Robustness, ImpossibleSetUpsAreRefusedOrSurvived) {
       {"no white king", "Pe2\nc\nKe8\nQd8\n"},
       {"no black king", "Ke1\nRa1\nc\nPe7\n"},
       {"nothing at all", ""},
+      {"a lone pawn against a king", "c\nKg8\nc\nPe5\n"},
       {"kings side by side", "Ke1\nQd3\nPe4\nc\nKe2\n"},
       {"the side not to move in check", "Ke1\nQe4\nNc3\nc\nKe8\nRa8\n"},
   };
   for (const Row& row : rows) {
-    for (const char* start : {"go\n", "analyze\nexit\n"}) {
+    // Four "go" let the engine search for each side in turn, twice.
+    for (const char* start : {"go\ngo\ngo\ngo\n", "analyze\nexit\n"}) {
       const std::string what = std::string(row.name) + ", " + start;
       TranscriptResult k = runTranscript(std::string("xboard\nnew\nedit\n") + row.pieces + ".\nsd 3\n" + start +
                                          "new\n" + kMark + "e2e4\n");
