@@ -100,6 +100,21 @@ void readSecondWord(char* word) {
   sscanf(afterFirstWord(inputLine), "%255s", word);
 }
 
+// The search needs exactly one king a side: it measures pins, checks and
+// mates from kingSquare. Only "edit" can set up anything else.
+bool kingsInPlace() {
+  for (Colour c = Black; c <= White; ++c) {
+    int kings = 0;
+    for (int i = 0; i < pieceCount[c]; ++i)
+      if (pieceList[c][i].piece & kingBit) ++kings;
+    if (kings != 1) {
+      printf("Error (illegal position): %s has %d kings\n", c == White ? "White" : "Black", kings);
+      return false;
+    }
+  }
+  return true;
+}
+
 bool enginesTurn() { return engineSide == sideToMove && !forceMode && !depthLimitHold; }
 
 // A move or "analyze" before any "new", "go" or "edit" would meet an empty
@@ -181,6 +196,7 @@ void commandAnalyze() {
   timeBudget = 10000000;
   maxDepth = 96;
   applyBlackToMoveSetup();
+  if (!kingsInPlace()) return;
   think(96, bestMove, bestScore);
 }
 
@@ -325,6 +341,10 @@ bool playEngineMove() {
     // The game record has no room for another ply of game and search.
     printf("Error (game too long): no room for another move after %d plies\n", gamePly);
     forceMode = 1;
+    return true;
+  }
+  if (!kingsInPlace()) {
+    forceMode = 1;  // wait, as after a game end, for a new game or set-up
     return true;
   }
   endgameTest();

@@ -200,18 +200,21 @@ TEST(Robustness, ImpossibleSetUpsAreRefusedOrSurvived) {
   // Kings missing, or a king that can be taken: no position of chess, but the
   // engine must survive "go" (and "analyze") without taking a king or
   // corrupting its piece lists, and a new game must then play normally.
+  // Without exactly one king a side there is nothing to search: refused.
   struct Row {
     const char* name;
     const char* pieces;
+    bool refused;
   };
   const Row rows[] = {
-      {"no kings", "Pe2\nQd1\nc\nPe7\nRa8\n"},
-      {"no white king", "Pe2\nc\nKe8\nQd8\n"},
-      {"no black king", "Ke1\nRa1\nc\nPe7\n"},
-      {"nothing at all", ""},
-      {"a lone pawn against a king", "c\nKg8\nc\nPe5\n"},
-      {"kings side by side", "Ke1\nQd3\nPe4\nc\nKe2\n"},
-      {"the side not to move in check", "Ke1\nQe4\nNc3\nc\nKe8\nRa8\n"},
+      {"no kings", "Pe2\nQd1\nc\nPe7\nRa8\n", true},
+      {"no white king", "Pe2\nc\nKe8\nQd8\n", true},
+      {"no black king", "Ke1\nRa1\nc\nPe7\n", true},
+      {"nothing at all", "", true},
+      {"a lone pawn against a king", "c\nKg8\nc\nPe5\n", true},
+      {"two white kings", "Ke1\nKe3\nc\nKe8\n", true},
+      {"kings side by side", "Ke1\nQd3\nPe4\nc\nKe2\n", false},
+      {"the side not to move in check", "Ke1\nQe4\nNc3\nc\nKe8\nRa8\n", false},
   };
   for (const Row& row : rows) {
     // Four "go" let the engine search for each side in turn, twice.
@@ -220,6 +223,7 @@ TEST(Robustness, ImpossibleSetUpsAreRefusedOrSurvived) {
       TranscriptResult k = runTranscript(std::string("xboard\nnew\nedit\n") + row.pieces + ".\nsd 3\n" + start +
                                          "new\n" + kMark + "e2e4\n");
       expectSurvived(k, what);
+      EXPECT_EQ(k.output.find("Error (illegal position): ") != std::string::npos, row.refused) << what;
       EXPECT_EQ(k.output.find("ERROR: wrong piece"), std::string::npos) << what;
       EXPECT_EQ(k.output.find("xe2 \n"), std::string::npos) << what << ": took the king";
       expectLegalReply(k, {"e2e4"}, what);
