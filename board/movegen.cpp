@@ -195,7 +195,7 @@ Out kingMoves(Out out, Square king) {
   if (checkCount == 0 && (rights & (c == White ? WS | WL : BS | BL))) {
     // With a right the king stands on e1 (e8), so east and west are f1 and d1.
     const Square e = c == White ? makeSquare(5, 1) : makeSquare(5, 8);
-    const auto safe = [o](Square sq, uint8_t known) {
+    const auto safe = [=](Square sq, uint8_t known) {
       return known ? known == 1 : !isAttacked(sq, o);
     };
     if ((rights & (c == White ? WS : BS)) && board[e + 1] == 0 && board[e + 2] == 0 &&
