@@ -391,26 +391,16 @@ void editInit() {
   allocatedMoveLists = 0;
   allocatedPathMoves = 0;
   // clearPosition leaves the history counters alone. The packing tables are
-  // constant; building them here too keeps an "edit" before any "new" sound.
+  // constant; building them here keeps an "edit" before any "new" sound.
   memset(historyTable, 0, sizeof historyTable);
   buildPackingTables();
 }
 
 void newGameInit() {
   loadSettings("morvane.ini");
-  initTransTable();
-  initHashKeys();
-  checkHashKeys();
-  clearPosition();
-  initMoveTables();
-  setPieceLetters();
-  setPieceValues();
-  allocatedMoveLists = 0;
-  allocatedPathMoves = 0;
+  editInit();  // the tables and an empty position, as for "edit"
   setupInitialPosition();
-  buildPackingTables();
   // The piece-square tables are used as listed, so there is no rescaling step.
-  memset(historyTable, 0, sizeof historyTable);
   ignoreFirstEmptyMove = 1;
   forceMode = 0;
   maxDepth = 80;
