@@ -84,6 +84,97 @@ bool attackedBy(Square s) {
 
 bool isAttacked(Square s, Colour a) { return a == White ? attackedBy<White>(s) : attackedBy<Black>(s); }
 
+namespace {
+
+// By the offset from the king to a piece (plus kNearBias): which of the
+// king's eight neighbours (straightDir order, then diagonalDir order) each
+// kind of piece there could attack. Pawns, knights and kings attack them
+// outright; a slider only if the squares between are empty, which the caller
+// walks. Squares are file + 16 * rank, so an offset names its file and rank
+// distance, and a piece never attacks its own square.
+constexpr int kNearBias = 7 * 16 + 7;
+constexpr int kStepBias = 8 * 16 + 8;
+struct NearMasks {
+  uint8_t pawn[2];  // by the pawn's colour
+  uint8_t knight;
+  uint8_t king;
+  uint8_t diagonal;
+  uint8_t straight;
+};
+struct NearTables {
+  NearMasks near[2 * kNearBias + 1];
+  int8_t step[2 * kStepBias + 1];  // by the offset from a square to a piece on its line: the unit step
+};
+constexpr int kNearFile[8] = {0, 0, 1, -1, 1, -1, 1, -1};
+constexpr int kNearRank[8] = {1, -1, 0, 0, 1, 1, -1, -1};
+constexpr NearTables makeNearTables() {
+  NearTables t{};
+  for (int df = -7; df <= 7; ++df) {
+    for (int dr = -7; dr <= 7; ++dr) {
+      NearMasks& m = t.near[df + 16 * dr + kNearBias];
+      for (int j = 0; j < 8; ++j) {
+        // The piece seen from neighbour j.
+        const int f = df - kNearFile[j], r = dr - kNearRank[j];
+        const int af = f < 0 ? -f : f, ar = r < 0 ? -r : r;
+        if (af == 0 && ar == 0) continue;
+        const uint8_t bit = static_cast<uint8_t>(1u << j);
+        if (af == 1 && r == -1) m.pawn[White] |= bit;  // a White pawn attacks one rank up
+        if (af == 1 && r == 1) m.pawn[Black] |= bit;
+        if ((af == 1 && ar == 2) || (af == 2 && ar == 1)) m.knight |= bit;
+        if (af <= 1 && ar <= 1) m.king |= bit;
+        if (af == ar) m.diagonal |= bit;
+        if (af == 0 || ar == 0) m.straight |= bit;
+      }
+    }
+  }
+  for (int f = -8; f <= 8; ++f) {
+    for (int r = -8; r <= 8; ++r) {
+      const int af = f < 0 ? -f : f, ar = r < 0 ? -r : r;
+      if ((af == 0 && ar == 0) || !(af == ar || af == 0 || ar == 0)) continue;
+      t.step[f + 16 * r + kStepBias] = static_cast<int8_t>((f > 0) - (f < 0) + 16 * ((r > 0) - (r < 0)));
+    }
+  }
+  return t;
+}
+constexpr NearTables kNear = makeNearTables();
+constexpr int16_t kNearDir[8] = {16, -16, 1, -1, 17, 15, -15, -17};
+
+template <Colour a>
+uint8_t attackedNeighboursBy(Square king, uint8_t wanted) {
+  constexpr PieceCode pawn = pawnBit | a, knight = knightBit | a, enemyKing = kingBit | a;
+  uint8_t attacked = 0;
+  const int pieces = pieceCount[a];
+  for (int i = 0; i < pieces && (wanted & ~attacked); ++i) {
+    const PieceCode p = pieceList[a][i].piece;
+    const Square sq = pieceList[a][i].square;
+    const NearMasks& m = kNear.near[sq - king + kNearBias];
+    if (p == pawn) {
+      attacked |= m.pawn[a];
+    } else if (p == knight) {
+      attacked |= m.knight;
+    } else if (p == enemyKing) {
+      attacked |= m.king;
+    } else {
+      unsigned lines = ((p & diagonalSliders) ? m.diagonal : 0u) | ((p & straightSliders) ? m.straight : 0u);
+      for (lines &= wanted & ~attacked; lines != 0; lines &= lines - 1) {
+        const int j = __builtin_ctz(lines);
+        const Square n = static_cast<Square>(king + kNearDir[j]);
+        const int step = kNear.step[sq - n + kStepBias];
+        Square r = static_cast<Square>(n + step);
+        while (r != sq && board[r] == 0) r = static_cast<Square>(r + step);
+        if (r == sq) attacked = static_cast<uint8_t>(attacked | (1u << j));
+      }
+    }
+  }
+  return attacked & wanted;
+}
+
+}  // namespace
+
+uint8_t attackedNeighbours(Square king, Colour a, uint8_t wanted) {
+  return a == White ? attackedNeighboursBy<White>(king, wanted) : attackedNeighboursBy<Black>(king, wanted);
+}
+
 bool firstPieceOnRay(int limit, const Square* ray, Square& square, PieceCode& piece) {
   for (int i = 0; i < limit && ray[i]; ++i) {
     if (board[ray[i]]) {

@@ -15,6 +15,12 @@ extern uint8_t checkCount;
 extern Checker checkers[2];
 
 bool isAttacked(Square square, Colour attacker);
+// The attack test for the king's neighbours at once, from the attacker's
+// piece list: bit j answers isAttacked for the neighbour in direction j
+// (straightDir order, then diagonalDir order), for the bits of wanted, which
+// must name squares on the board; the other bits are 0. The king must stand on
+// the board, and callers remove it from board first, as for isAttacked.
+uint8_t attackedNeighbours(Square king, Colour attacker, uint8_t wanted);
 bool firstPieceOnRay(int limit, const Square* ray, Square& square, PieceCode& piece);
 void analysePinsAndChecks();
 void generateCheckerCaptures(const Checker& checker, Move* list, uint16_t& count);

@@ -152,45 +152,62 @@ Out pawnMoves(Out out, Square s) {
   return pawnCaptures<c>(out, s, pin);
 }
 
+// The attack test for the neighbours of the king named by wanted (bit j:
+// target[j], straight directions first). The king is already lifted.
+template <Colour c>
+inline uint8_t attackedTargets(Square king, bool onBoard, uint8_t wanted, const Square* target) {
+  constexpr Colour o = static_cast<Colour>(1 - c);
+  if (onBoard) return attackedNeighbours(king, o, wanted);
+  // A set-up without this king: the plain test, square by square.
+  uint8_t attacked = 0;
+  for (int j = 0; j < 8; ++j)
+    if (((wanted >> j) & 1) && isAttacked(target[j], o)) attacked = static_cast<uint8_t>(attacked | (1u << j));
+  return attacked;
+}
+
 template <Colour c>
 Out kingMoves(Out out, Square king) {
   const Colour o = static_cast<Colour>(1 - c);
   const int16_t d0 = checkers[0].direction;
   const int16_t d1 = checkers[1].direction;
+  const bool onBoard = !(board[king] & offBoard);
+  board[king] = 0;
+  // First which neighbours the king may step to if they are not attacked,
+  // then one attack test for all of them.
+  Square target[8];
+  PieceCode code[8];
+  unsigned wanted = 0;
+  for (int j = 0; j < 8; ++j) {
+    const bool straight = j < 4;
+    const int k = j & 3;
+    const Square t = straight ? straightRays[king][k][0] : diagonalRays[king][k][0];
+    const PieceCode p = board[t];  // an entry 0 reads the border
+    target[j] = t;
+    code[j] = p;
+    bool test;
+    if (checkCount == 0) {
+      // No checker directions to compare with: only the attack test decides.
+      test = kTarget.open[c][p];
+    } else {
+      const int16_t m = straight ? straightDir[k] : diagonalDir[k];
+      if (t == 0)
+        test = false;
+      else if (p == 0)
+        test = !(m == d0 || m == -d0 || m == d1 || m == -d1);
+      else
+        test = kTarget.enemy[c][p] && !(-m == d0 || -m == d1);
+    }
+    wanted |= static_cast<unsigned>(test) << j;
+  }
+  const unsigned attacked = attackedTargets<c>(king, onBoard, static_cast<uint8_t>(wanted), target);
+  for (unsigned free = wanted & ~attacked; free != 0; free &= free - 1) {
+    const int j = __builtin_ctz(free);
+    out = put(out, king, target[j], code[j], 0, code[j] ? flagCapture : 0);
+  }
   // Attack results for the king's east and west neighbours, which castling
   // asks again (f1/d1): 0 unknown, 1 safe, 2 attacked.
-  uint8_t east = 0, west = 0;
-  board[king] = 0;
-  if (checkCount == 0) {
-    // No checker directions to compare with: only the attack test decides.
-    for (int straight = 1; straight >= 0; --straight) {
-      for (int k = 0; k < 4; ++k) {
-        const Square t = straight ? straightRays[king][k][0] : diagonalRays[king][k][0];
-        const PieceCode p = board[t];  // an entry 0 reads the border
-        if (!kTarget.open[c][p]) continue;
-        const bool attacked = isAttacked(t, o);
-        if (straight && k == 2) east = attacked ? 2 : 1;
-        if (straight && k == 3) west = attacked ? 2 : 1;
-        if (!attacked) out = put(out, king, t, p, 0, p ? flagCapture : 0);
-      }
-    }
-  } else {
-    for (int straight = 1; straight >= 0; --straight) {
-      for (int k = 0; k < 4; ++k) {
-        const int16_t m = straight ? straightDir[k] : diagonalDir[k];
-        const Square t = straight ? straightRays[king][k][0] : diagonalRays[king][k][0];
-        if (t == 0) continue;
-        const PieceCode p = board[t];
-        if (p == 0) {
-          if (m == d0 || m == -d0 || m == d1 || m == -d1) continue;
-          if (!isAttacked(t, o)) out = put(out, king, t, 0, 0, 0);
-        } else if (kTarget.enemy[c][p]) {
-          if (-m == d0 || -m == d1) continue;
-          if (!isAttacked(t, o)) out = put(out, king, t, p, 0, flagCapture);
-        }
-      }
-    }
-  }
+  const uint8_t east = ((wanted >> 2) & 1) ? (((attacked >> 2) & 1) ? 2 : 1) : 0;
+  const uint8_t west = ((wanted >> 3) & 1) ? (((attacked >> 3) & 1) ? 2 : 1) : 0;
   const uint8_t rights = castleRights[gamePly];
   if (checkCount == 0 && (rights & (c == White ? WS | WL : BS | BL))) {
     // With a right the king stands on e1 (e8), so east and west are f1 and d1.
@@ -352,7 +369,6 @@ Out pawnCaptureMoves(Out out, Square s) {
 
 template <Colour c>
 Out captureMoves() {
-  constexpr Colour o = static_cast<Colour>(1 - c);
   Out out = workWords;
   if (checkCount >= 3) {
     printf("Error (times in check): %d\n", checkCount);
@@ -375,14 +391,27 @@ Out captureMoves() {
           out += kTarget.enemy[c][p];
         }
       } else if (piece & kingBit) {
+        const bool onBoard = !(board[s] & offBoard);
         board[s] = 0;
-        for (int straight = 1; straight >= 0; --straight) {
-          for (int k = 0; k < 4; ++k) {
-            const int16_t m = straight ? straightDir[k] : diagonalDir[k];
-            const Square t = straight ? straightRays[s][k][0] : diagonalRays[s][k][0];
-            if (!kTarget.enemy[c][board[t]]) continue;  // an entry 0 reads the border
-            if (-m == checkers[0].direction || -m == checkers[1].direction) continue;
-            if (!isAttacked(t, o)) out = put(out, s, t, board[t], 0, flagCapture);
+        Square target[8];
+        PieceCode code[8];
+        unsigned wanted = 0;
+        for (int j = 0; j < 8; ++j) {
+          const bool straight = j < 4;
+          const int k = j & 3;
+          const int16_t m = straight ? straightDir[k] : diagonalDir[k];
+          const Square t = straight ? straightRays[s][k][0] : diagonalRays[s][k][0];
+          const PieceCode p = board[t];  // an entry 0 reads the border
+          target[j] = t;
+          code[j] = p;
+          const bool test = kTarget.enemy[c][p] && -m != checkers[0].direction && -m != checkers[1].direction;
+          wanted |= static_cast<unsigned>(test) << j;
+        }
+        if (wanted != 0) {
+          const unsigned attacked = attackedTargets<c>(s, onBoard, static_cast<uint8_t>(wanted), target);
+          for (unsigned free = wanted & ~attacked; free != 0; free &= free - 1) {
+            const int j = __builtin_ctz(free);
+            out = put(out, s, target[j], code[j], 0, flagCapture);
           }
         }
         board[s] = static_cast<PieceCode>(c | kingBit);
