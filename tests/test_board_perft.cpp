@@ -8,26 +8,9 @@
 #include "board/position.h"
 #include "driver/state.h"
 #include "tests/support/engine.h"
+#include "tools/perftcount.h"
 
 namespace {
-
-uint64_t perft(int depth) {
-  Move* list = nullptr;
-  uint16_t count = 0;
-  generateMoves(list, count);
-  if (depth == 1 || count == 0) {
-    if (count > 0) releaseMoveList(list);
-    return count;
-  }
-  uint64_t nodes = 0;
-  for (uint16_t i = 0; i < count; ++i) {
-    makeMove(list[i]);
-    nodes += perft(depth - 1);
-    unmakeMove();
-  }
-  releaseMoveList(list);
-  return nodes;
-}
 
 struct PerftCase {
   const char* name;

@@ -11,29 +11,12 @@
 #include "board/movegen.h"
 #include "board/movetables.h"
 #include "board/position.h"
+#include "tools/perftcount.h"
 #include "driver/state.h"
 #include "eval/hashkeys.h"
 #include "eval/material.h"
 
 namespace {
-
-uint64_t perft(int depth) {
-  Move* list = nullptr;
-  uint16_t count = 0;
-  generateMoves(list, count);
-  if (depth <= 1 || count == 0) {
-    if (count > 0) releaseMoveList(list);
-    return count;
-  }
-  uint64_t nodes = 0;
-  for (uint16_t i = 0; i < count; ++i) {
-    makeMove(list[i]);
-    nodes += perft(depth - 1);
-    unmakeMove();
-  }
-  releaseMoveList(list);
-  return nodes;
-}
 
 void writeCoordinate(const Move& m, char* out) {
   out[0] = static_cast<char>('a' + fileOf(m.from) - 1);

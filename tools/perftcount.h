@@ -1,0 +1,26 @@
+// The leaf count of the legal move tree, shared by the perft tool and the tests.
+#pragma once
+#include <cstdint>
+
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/types.h"
+
+// The last ply is counted from the list size.
+inline uint64_t perft(int depth) {
+  Move* list = nullptr;
+  uint16_t count = 0;
+  generateMoves(list, count);
+  if (depth <= 1 || count == 0) {
+    if (count > 0) releaseMoveList(list);
+    return count;
+  }
+  uint64_t nodes = 0;
+  for (uint16_t i = 0; i < count; ++i) {
+    makeMove(list[i]);
+    nodes += perft(depth - 1);
+    unmakeMove();
+  }
+  releaseMoveList(list);
+  return nodes;
+}
