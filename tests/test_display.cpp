@@ -11,21 +11,16 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "eval/pst.h"
+#include "tests/support/capture.h"
 #include "tests/support/engine.h"
 
 namespace {
 
 std::string captured(void (*action)(const char*), const char* text) {
-  testing::internal::CaptureStdout();
-  action(text);
-  return testing::internal::GetCapturedStdout();
+  return capturedOutput([&] { action(text); });
 }
 
-std::string diagram() {
-  testing::internal::CaptureStdout();
-  displayBoard();
-  return testing::internal::GetCapturedStdout();
-}
+std::string diagram() { return capturedOutput(displayBoard); }
 
 std::string keyText() {
   char text[40];

@@ -11,21 +11,13 @@
 #include "driver/adjudication.h"
 #include "driver/commands.h"
 #include "driver/state.h"
+#include "tests/support/capture.h"
 #include "tests/support/engine.h"
 
 namespace {
 
 std::string run(const char* line) {
-  testing::internal::CaptureStdout();
-  executeLine(line);
-  return testing::internal::GetCapturedStdout();
-}
-
-template <typename F>
-std::string output(F action) {
-  testing::internal::CaptureStdout();
-  action();
-  return testing::internal::GetCapturedStdout();
+  return capturedOutput([&] { executeLine(line); });
 }
 
 // The commands below never reach the board: pretend a game is set up.
@@ -183,19 +175,19 @@ TEST(Adjudication, ResignsOnTheThirdScoreBelowTheThreshold) {
   engineSide = White;
   const std::string line = "[morvane] score is -901 | concede score is -900\n";
   bestScore = -901;
-  EXPECT_EQ(output([] { EXPECT_FALSE(resignationTest()); }), line);
+  EXPECT_EQ(capturedOutput([] { EXPECT_FALSE(resignationTest()); }), line);
   bestScore = -900;  // at the threshold: the count starts again
-  EXPECT_EQ(output([] { EXPECT_FALSE(resignationTest()); }), "");
+  EXPECT_EQ(capturedOutput([] { EXPECT_FALSE(resignationTest()); }), "");
   bestScore = -901;
-  EXPECT_EQ(output([] { EXPECT_FALSE(resignationTest()); }), line);
-  EXPECT_EQ(output([] { EXPECT_FALSE(resignationTest()); }), line);
-  EXPECT_EQ(output([] { EXPECT_TRUE(resignationTest()); }), line + "0-1 {White resigns}\nresign\n");
+  EXPECT_EQ(capturedOutput([] { EXPECT_FALSE(resignationTest()); }), line);
+  EXPECT_EQ(capturedOutput([] { EXPECT_FALSE(resignationTest()); }), line);
+  EXPECT_EQ(capturedOutput([] { EXPECT_TRUE(resignationTest()); }), line + "0-1 {White resigns}\nresign\n");
   EXPECT_EQ(engineSide, Black);
   EXPECT_EQ(forceMode, 1);
 
   resignCounter = 0;
   useResign = 0;
-  EXPECT_EQ(output([] { EXPECT_FALSE(resignationTest()); }), "") << "off: nothing at all";
+  EXPECT_EQ(capturedOutput([] { EXPECT_FALSE(resignationTest()); }), "") << "off: nothing at all";
   bestScore = 0;
 }
 
@@ -218,7 +210,7 @@ TEST(Adjudication, ScoreReportsAndTheMateAnnouncement) {
     engineSide = White;
     forceMode = 0;
     bool mate = false;
-    EXPECT_EQ(output([&] { mate = afterMoveReports(); }), c.line) << c.score;
+    EXPECT_EQ(capturedOutput([&] { mate = afterMoveReports(); }), c.line) << c.score;
     EXPECT_EQ(mate, c.mate) << c.score;
     EXPECT_EQ(forceMode, c.mate ? 1 : 0) << c.score;
     EXPECT_EQ(lastBestScore, static_cast<float>(c.score));
@@ -245,12 +237,12 @@ TEST(Adjudication, DrawOffersAtMoveCountsAndInFutilePositions) {
   };
   for (const Step& s : steps) {
     moveCount = s.moveCount;
-    EXPECT_EQ(output(drawOffers), s.text) << "move count " << s.moveCount;
+    EXPECT_EQ(capturedOutput(drawOffers), s.text) << "move count " << s.moveCount;
   }
   futilePosition = 1;
   moveCount = 10;
-  EXPECT_EQ(output(drawOffers), "\n[MorVane] futile position\n\noffer draw\n");
-  EXPECT_EQ(output(drawOffers), "") << "once per process";
+  EXPECT_EQ(capturedOutput(drawOffers), "\n[MorVane] futile position\n\noffer draw\n");
+  EXPECT_EQ(capturedOutput(drawOffers), "") << "once per process";
   useDrawOffer = 0;
   drawOffered = futilePosition = 0;
   moveCount = 0;
@@ -262,12 +254,12 @@ TEST(Adjudication, DrawAnswerAcceptsFromMinus300) {
   drawOffered = 0;
   const std::string accept = "\nMorvane accepts your offer!\n\noffer draw\n";
   bestScore = -300;
-  EXPECT_EQ(output(answerDrawOffer), accept);
+  EXPECT_EQ(capturedOutput(answerDrawOffer), accept);
   bestScore = -299;
-  EXPECT_EQ(output(answerDrawOffer).substr(0, 22), "\ndraw offer declined!\n");
+  EXPECT_EQ(capturedOutput(answerDrawOffer).substr(0, 22), "\ndraw offer declined!\n");
   EXPECT_EQ(drawRequests, 1);
   drawOffered = 1;
-  EXPECT_EQ(output(answerDrawOffer), accept);
+  EXPECT_EQ(capturedOutput(answerDrawOffer), accept);
   EXPECT_EQ(drawRequests, 1) << "an accepted offer is not counted";
   drawOffered = 0;
   drawRequests = 0;
@@ -278,18 +270,18 @@ TEST(Adjudication, EndgameMessageOnceAndNotWhileAnalysing) {
   setUpBoard();
   endgameFlag = 0;
   analyzeMode = 0;
-  EXPECT_EQ(output(endgameTest), "") << "full material";
+  EXPECT_EQ(capturedOutput(endgameTest), "") << "full material";
   clearPosition();
   setPieceLetters();
   placePiece(65, makeSquare(5, 1));
   placePiece(64, makeSquare(5, 8));
   placePiece(33, makeSquare(4, 1));
   analyzeMode = 1;
-  EXPECT_EQ(output(endgameTest), "");
+  EXPECT_EQ(capturedOutput(endgameTest), "");
   analyzeMode = 0;
-  EXPECT_EQ(output(endgameTest), "\n[MorVane] endgame reached\n");
+  EXPECT_EQ(capturedOutput(endgameTest), "\n[MorVane] endgame reached\n");
   EXPECT_EQ(endgameFlag, 1);
-  EXPECT_EQ(output(endgameTest), "");
+  EXPECT_EQ(capturedOutput(endgameTest), "");
   endgameFlag = 0;
 }
 
@@ -326,13 +318,13 @@ TEST(Adjudication, ClaimsAreFactsOfTheGameRecord) {
   EXPECT_FALSE(positionRepeatedTwice()) << "the position stood once before";
   useThreeFoldRep = 1;
   repetitionDraw = 1;  // whatever the search saw last does not count
-  EXPECT_EQ(output([] { EXPECT_FALSE(drawClaims()); }), "");
+  EXPECT_EQ(capturedOutput([] { EXPECT_FALSE(drawClaims()); }), "");
   knightRound();
   EXPECT_TRUE(positionRepeatedTwice());
-  EXPECT_EQ(output([] { EXPECT_TRUE(drawClaims()); }), "1/2-1/2 {Draw by three-fold repetition}\ngame is a draw\n");
+  EXPECT_EQ(capturedOutput([] { EXPECT_TRUE(drawClaims()); }), "1/2-1/2 {Draw by three-fold repetition}\ngame is a draw\n");
   EXPECT_EQ(forceMode, 1);
   useThreeFoldRep = 0;
-  EXPECT_EQ(output([] { EXPECT_FALSE(drawClaims()); }), "") << "the rule is off";
+  EXPECT_EQ(capturedOutput([] { EXPECT_FALSE(drawClaims()); }), "") << "the rule is off";
 
   // One pawn move breaks the chain: earlier positions no longer count.
   play(1, 2, 1, 3);
@@ -343,7 +335,7 @@ TEST(Adjudication, ClaimsAreFactsOfTheGameRecord) {
   EXPECT_FALSE(fiftyMoveLimitReached());
   useFiftyMoveRule = 1;
   fiftyMoveDraw = 1;
-  EXPECT_EQ(output([] { EXPECT_FALSE(drawClaims()); }), "");
+  EXPECT_EQ(capturedOutput([] { EXPECT_FALSE(drawClaims()); }), "");
   // a7-a6 was ply 10: 22 more rounds bring the count to 96 plies.
   for (int i = 0; i < 22; ++i) knightRound();
   EXPECT_EQ(gamePly - lastIrreversible[gamePly], 96);
@@ -353,11 +345,11 @@ TEST(Adjudication, ClaimsAreFactsOfTheGameRecord) {
   EXPECT_FALSE(fiftyMoveLimitReached()) << "99 plies";
   play(6, 6, 7, 8);
   EXPECT_TRUE(fiftyMoveLimitReached()) << "100 plies";
-  EXPECT_EQ(output([] { EXPECT_TRUE(drawClaims()); }), "1/2-1/2 {Draw by fifty move rule}\ngame is a draw\n");
+  EXPECT_EQ(capturedOutput([] { EXPECT_TRUE(drawClaims()); }), "1/2-1/2 {Draw by fifty move rule}\ngame is a draw\n");
 
   useInsufDraw = 1;
   insufficientMaterial = 1;
-  EXPECT_EQ(output([] { EXPECT_TRUE(drawClaims()); }),
+  EXPECT_EQ(capturedOutput([] { EXPECT_TRUE(drawClaims()); }),
             "1/2-1/2 {Draw by insufficient material}\ngame is a draw\n");
   useThreeFoldRep = useFiftyMoveRule = useInsufDraw = 0;
   insufficientMaterial = repetitionDraw = fiftyMoveDraw = 0;

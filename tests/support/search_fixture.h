@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "tests/support/capture.h"
+
 // setUpFen, then the packing tables and the transposition table: built (its
 // start-up lines swallowed) when its size changes, otherwise emptied. The
 // switches, keep method and counters are as a new game leaves them, the
@@ -10,15 +12,3 @@
 // analysis), and startPly is the root ply.
 bool setUpSearch(const char* fen, int ttBits = 16);
 
-// Everything printed to standard output while the call runs.
-template <typename F>
-std::string capturedOutput(F&& call);
-
-#include <gtest/gtest.h>
-
-template <typename F>
-std::string capturedOutput(F&& call) {
-  testing::internal::CaptureStdout();
-  call();
-  return testing::internal::GetCapturedStdout();
-}
