@@ -152,6 +152,23 @@ Out pawnMoves(Out out, Square s) {
   return pawnCaptures<c>(out, s, pin);
 }
 
+// The king's eight neighbours, straight directions first, with what stands
+// on each (a row entry 0 reads the border) and the direction towards it.
+struct Neighbours {
+  Square target[8];
+  PieceCode code[8];
+};
+
+inline void readNeighbours(Square king, Neighbours& n) {
+  for (int j = 0; j < 8; ++j) {
+    const Square t = j < 4 ? straightRays[king][j][0] : diagonalRays[king][j & 3][0];
+    n.target[j] = t;
+    n.code[j] = board[t];
+  }
+}
+
+inline int16_t neighbourDirection(int j) { return j < 4 ? straightDir[j] : diagonalDir[j & 3]; }
+
 // The attack test for the neighbours of the king named by wanted (bit j:
 // target[j], straight directions first). The king is already lifted.
 template <Colour c>
@@ -174,22 +191,18 @@ Out kingMoves(Out out, Square king) {
   board[king] = 0;
   // First which neighbours the king may step to if they are not attacked,
   // then one attack test for all of them.
-  Square target[8];
-  PieceCode code[8];
+  Neighbours n;
+  readNeighbours(king, n);
   unsigned wanted = 0;
   for (int j = 0; j < 8; ++j) {
-    const bool straight = j < 4;
-    const int k = j & 3;
-    const Square t = straight ? straightRays[king][k][0] : diagonalRays[king][k][0];
-    const PieceCode p = board[t];  // an entry 0 reads the border
-    target[j] = t;
-    code[j] = p;
+    const Square t = n.target[j];
+    const PieceCode p = n.code[j];
     bool test;
     if (checkCount == 0) {
       // No checker directions to compare with: only the attack test decides.
       test = kTarget.open[c][p];
     } else {
-      const int16_t m = straight ? straightDir[k] : diagonalDir[k];
+      const int16_t m = neighbourDirection(j);
       if (t == 0)
         test = false;
       else if (p == 0)
@@ -199,10 +212,10 @@ Out kingMoves(Out out, Square king) {
     }
     wanted |= static_cast<unsigned>(test) << j;
   }
-  const unsigned attacked = attackedTargets<c>(king, onBoard, static_cast<uint8_t>(wanted), target);
+  const unsigned attacked = attackedTargets<c>(king, onBoard, static_cast<uint8_t>(wanted), n.target);
   for (unsigned free = wanted & ~attacked; free != 0; free &= free - 1) {
     const int j = __builtin_ctz(free);
-    out = put(out, king, target[j], code[j], 0, code[j] ? flagCapture : 0);
+    out = put(out, king, n.target[j], n.code[j], 0, n.code[j] ? flagCapture : 0);
   }
   // Attack results for the king's east and west neighbours, which castling
   // asks again (f1/d1): 0 unknown, 1 safe, 2 attacked.
@@ -367,6 +380,31 @@ Out pawnCaptureMoves(Out out, Square s) {
   return pawnCaptures<c>(out, s, pin);
 }
 
+// The king's captures without check evasion (the side is not in check).
+template <Colour c>
+Out kingCaptures(Out out, Square king) {
+  const bool onBoard = !(board[king] & offBoard);
+  board[king] = 0;
+  Neighbours n;
+  readNeighbours(king, n);
+  unsigned wanted = 0;
+  for (int j = 0; j < 8; ++j) {
+    const int16_t m = neighbourDirection(j);
+    const bool test =
+        kTarget.enemy[c][n.code[j]] && -m != checkers[0].direction && -m != checkers[1].direction;
+    wanted |= static_cast<unsigned>(test) << j;
+  }
+  if (wanted != 0) {
+    const unsigned attacked = attackedTargets<c>(king, onBoard, static_cast<uint8_t>(wanted), n.target);
+    for (unsigned free = wanted & ~attacked; free != 0; free &= free - 1) {
+      const int j = __builtin_ctz(free);
+      out = put(out, king, n.target[j], n.code[j], 0, flagCapture);
+    }
+  }
+  board[king] = static_cast<PieceCode>(c | kingBit);
+  return out;
+}
+
 template <Colour c>
 Out captureMoves() {
   Out out = workWords;
@@ -391,30 +429,7 @@ Out captureMoves() {
           out += kTarget.enemy[c][p];
         }
       } else if (piece & kingBit) {
-        const bool onBoard = !(board[s] & offBoard);
-        board[s] = 0;
-        Square target[8];
-        PieceCode code[8];
-        unsigned wanted = 0;
-        for (int j = 0; j < 8; ++j) {
-          const bool straight = j < 4;
-          const int k = j & 3;
-          const int16_t m = straight ? straightDir[k] : diagonalDir[k];
-          const Square t = straight ? straightRays[s][k][0] : diagonalRays[s][k][0];
-          const PieceCode p = board[t];  // an entry 0 reads the border
-          target[j] = t;
-          code[j] = p;
-          const bool test = kTarget.enemy[c][p] && -m != checkers[0].direction && -m != checkers[1].direction;
-          wanted |= static_cast<unsigned>(test) << j;
-        }
-        if (wanted != 0) {
-          const unsigned attacked = attackedTargets<c>(s, onBoard, static_cast<uint8_t>(wanted), target);
-          for (unsigned free = wanted & ~attacked; free != 0; free &= free - 1) {
-            const int j = __builtin_ctz(free);
-            out = put(out, s, target[j], code[j], 0, flagCapture);
-          }
-        }
-        board[s] = static_cast<PieceCode>(c | kingBit);
+        out = kingCaptures<c>(out, s);
       } else {
         if (piece & diagonalSliders) out = sliderCaptures<c>(out, s, pin, diagonalRays[s], diagonalDir);
         if (piece & straightSliders) out = sliderCaptures<c>(out, s, pin, straightRays[s], straightDir);
