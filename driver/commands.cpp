@@ -16,9 +16,11 @@
 #include "driver/adjudication.h"
 #include "driver/platform.h"
 #include "driver/state.h"
+#include "driver/timecontrol.h"
 #include "eval/hashkeys.h"
 #include "eval/material.h"
 #include "search/node.h"
+#include "search/clockwatch.h"
 #include "search/ordering.h"
 #include "search/think.h"
 #include "search/transtable.h"
@@ -174,19 +176,43 @@ void commandMemory() {
   }
 }
 
+// A decimal number with an optional fraction, "%d" or "0.2"; false when no
+// digit follows. Saturates like readNumber.
+bool readDecimal(const char*& text, double& value) {
+  char* end = nullptr;
+  const double v = strtod(text, &end);
+  if (end == text || !(v == v)) return false;  // no digits, or not a number
+  text = end;
+  value = v < -1e12 ? -1e12 : v > 1e12 ? 1e12 : v;
+  return true;
+}
+
+int64_t secondsToMs(double seconds) { return static_cast<int64_t>(seconds * 1000.0 + (seconds < 0 ? -0.5 : 0.5)); }
+
 void commandLevel() {
+  // "level MPS BASE INC": BASE is minutes or minutes:seconds, INC seconds
+  // with a fraction ("level 0 0:20 0.2").
   const char* text = afterFirstWord(inputLine);
-  int values[3];
-  int count = 0;
-  while (count < 3 && readNumber(text, values[count])) ++count;
-  if (count == 0) {
+  int moves = 0;
+  if (!readNumber(text, moves)) {
     printf("Error (missing number): %s\n", commandWord);
     return;
   }
-  // "level 40 5:30 0": the colon ends the reading after the minutes.
-  levelMoves = values[0];
-  if (count > 1) clockTime = values[1];
-  if (count > 2) timeIncrement = values[2];
+  levelMoves = moves;
+  sessionMoves = moves > 0 ? moves : 0;
+  perMoveMs = -1;  // a clock replaces "st"
+  int minutes = 0;
+  if (!readNumber(text, minutes)) return;
+  clockTime = minutes;
+  if (*text == ':') {
+    ++text;
+    int seconds = 0;
+    readNumber(text, seconds);
+  }
+  double increment = 0;
+  if (!readDecimal(text, increment)) return;
+  timeIncrement = clampToInt(static_cast<int64_t>(increment));
+  incrementMs = secondsToMs(increment);
 }
 
 void commandAnalyze() {
@@ -194,6 +220,7 @@ void commandAnalyze() {
   forceMode = 1;
   analyzeMode = 1;
   timeBudget = 10000000;
+  clearMoveTimeLimits();  // analysis runs until a line arrives
   maxDepth = 96;
   applyBlackToMoveSetup();
   if (!kingsInPlace()) return;
@@ -244,6 +271,7 @@ void dispatch() {
   } else if (is("go")) {
     commandGo();
   } else if (is("new")) {
+    clearTimeControls();
     gameInitialised = 1;
     newGameInit();
     engineSide = Black;
@@ -253,6 +281,7 @@ void dispatch() {
     if (!readArgumentNumber(n)) return;
     maxDepth = static_cast<int8_t>(n & 0xFF);
     timeBudget = 33554432;
+    depthOnly = 1;
     if (maxDepth != 0) depthLimitHold = 0;
     printf("\ndepth set to %d\n", n);
   } else if (is("protover")) {
@@ -288,7 +317,9 @@ void dispatch() {
   } else if (is("result")) {
     engineSide = Black;
   } else if (is("st")) {
-    if (readArgumentNumber(n)) timeBudget = clampToInt(static_cast<int64_t>(n) * 1000);
+    if (!readArgumentNumber(n)) return;
+    timeBudget = clampToInt(static_cast<int64_t>(n) * 1000);
+    perMoveMs = n < 0 ? 0 : static_cast<int64_t>(n) * 1000;
   } else if (is("undo")) {
     char count[kLineSize];
     readSecondWord(count);
@@ -308,16 +339,15 @@ void dispatch() {
   } else if (is("time")) {
     if (!readArgumentNumber(n)) return;
     clockTime = n;
+    noteClock(n < 0 ? 0 : static_cast<int64_t>(n) * 10);
     movesLeftTenth = movesLeft / 10;
-    timeBudget = clockTimeBudget(clockTime, timeIncrement, timeAdjust, movesLeftTenth);
+    // Under "st" the clock does not replace the per-move time; the limits of
+    // the move shorten it when the clock cannot afford it.
+    if (perMoveMs < 0) timeBudget = clockTimeBudget(clockTime, incrementMs, timeAdjust, movesLeftTenth);
   } else if (is("level")) {
     commandLevel();
   } else if (is("?")) {
-    if (bestMove.from != 0) {
-      engineSide = Black;
-      moveNowRequest = 1;
-      forceMode = 1;
-    }
+    // Move now: the search reads it while it thinks. Here no search runs.
   } else if (is("otim")) {
   } else if (is("post")) {
     postMode = 1;
@@ -349,7 +379,11 @@ bool playEngineMove() {
   }
   endgameTest();
   materialCensus();
+  const int64_t started = clockMilliseconds();
+  setMoveTimeLimits(gamePly);
+  watchMoveNow = 1;
   think(static_cast<int8_t>(maxDepth & 0xFF), bestMove, bestScore);
+  watchMoveNow = 0;
   if (bestMove.from == 0) {
     // No legal move: the search has printed the result and set force mode.
     // Otherwise the depth limit 0 allowed no search: searching again would
@@ -363,6 +397,7 @@ bool playEngineMove() {
   if (resignationTest() || drawClaims()) return false;
   formatMoveText(bestMove, commandWord);
   printf("move %s\n", commandWord);
+  noteMoveTime(clockMilliseconds() - started);
   displayBoard();
   // xboard takes every line beginning "move " for a move: comment it out.
   printf(xboardMode ? "# move count = %d\n" : "move count = %d\n", moveCount);
@@ -374,10 +409,10 @@ bool playEngineMove() {
 
 }  // namespace
 
-int clockTimeBudget(int clock, int increment, int adjust, int tenth) {
+int clockTimeBudget(int clock, int64_t incrementMs, int adjust, int tenth) {
   // A divisor below 1 cannot come from the settings file, which refuses it.
   const int64_t divisor = 100 - static_cast<int64_t>(adjust) < 1 ? 1 : 100 - static_cast<int64_t>(adjust);
-  return clampToInt(static_cast<int64_t>(increment) * 1000 + clock / divisor * 10 + tenth);
+  return clampToInt(incrementMs + clock / divisor * 10 + tenth);
 }
 
 void editInit() {

@@ -1,5 +1,6 @@
 // The command loop and the new-game sequence.
 #pragma once
+#include <cstdint>
 
 void newGameInit();
 void editInit();
@@ -12,4 +13,4 @@ void executeLine(const char* line);
 
 // The budget the "time" command sets: increment, the clock divided by
 // 100 - time_adjust (in tens of milliseconds), and the tenth of movesLeft.
-int clockTimeBudget(int clock, int increment, int adjust, int tenth);
+int clockTimeBudget(int clock, int64_t incrementMs, int adjust, int tenth);

@@ -19,9 +19,18 @@ namespace {
 // One read as the command loop sees it: the 255 characters of a 256 buffer.
 constexpr size_t kLineSize = 256;
 
-char pendingLine[kLineSize];
-bool linePending = false;
+// Lines the search read while it watched the input, oldest first; the
+// command loop is handed them before it reads again.
+constexpr int kQueuedLines = 16;
+char queuedLines[kQueuedLines][kLineSize];
+int queueHead = 0;
+int queueLength = 0;
 bool inputEnded = false;
+
+bool isLine(const char* line, const char* text) {
+  const size_t n = strlen(text);
+  return strncmp(line, text, n) == 0 && (line[n] == '\0' || line[n] == '\n' || (line[n] == '\r' && line[n + 1] == '\n'));
+}
 
 // fgets without its one weakness: a NUL byte would hide the rest of the
 // line, so it is replaced by a byte that no command or move contains.
@@ -53,9 +62,12 @@ void ignoreInterrupt(int signalNumber) { signal(signalNumber, ignoreInterrupt); 
 
 void installInterruptHandler() { signal(SIGINT, ignoreInterrupt); }
 
+int64_t simulatedClockStep = 0;
+int64_t simulatedClockNow = 0;
+
 #ifdef _WIN32
 
-int64_t clockMilliseconds() { return static_cast<int64_t>(GetTickCount64()); }
+static int64_t systemMilliseconds() { return static_cast<int64_t>(GetTickCount64()); }
 
 bool inputPending() {
   static bool initialised = false;
@@ -83,7 +95,7 @@ bool inputPending() {
 
 #else
 
-int64_t clockMilliseconds() {
+static int64_t systemMilliseconds() {
   // Monotonic: a deadline must not move when someone sets the system clock.
   timespec now;
   clock_gettime(CLOCK_MONOTONIC, &now);
@@ -97,16 +109,24 @@ bool inputPending() {
 
 #endif
 
+int64_t clockMilliseconds() {
+  if (simulatedClockStep == 0) return systemMilliseconds();
+  simulatedClockNow += simulatedClockStep;
+  return simulatedClockNow;
+}
+
 double clockSeconds() { return static_cast<double>(clockMilliseconds()) / 1000.0; }
 
 bool readInputLine(char* buffer, size_t size) {
   if (size == 0) return false;
-  if (linePending) {
-    linePending = false;
-    size_t length = strlen(pendingLine);
+  if (queueLength > 0) {
+    const char* line = queuedLines[queueHead];
+    size_t length = strlen(line);
     if (length >= size) length = size - 1;
-    memcpy(buffer, pendingLine, length);
+    memcpy(buffer, line, length);
     buffer[length] = '\0';
+    queueHead = (queueHead + 1) % kQueuedLines;
+    --queueLength;
     return true;
   }
   if (inputEnded) return false;
@@ -117,16 +137,42 @@ bool readInputLine(char* buffer, size_t size) {
   return true;
 }
 
+namespace {
+
+// Reads one waiting line into the queue; false when none is waiting, the
+// queue is full or input has ended.
+bool queueWaitingLine() {
+  if (inputEnded || queueLength == kQueuedLines || !inputPending()) return false;
+  char* slot = queuedLines[(queueHead + queueLength) % kQueuedLines];
+  if (!readRawLine(slot, kLineSize)) {
+    inputEnded = true;
+    return false;
+  }
+  ++queueLength;
+  return true;
+}
+
+void dropNewestLine() { --queueLength; }
+
+const char* newestLine() { return queuedLines[(queueHead + queueLength - 1) % kQueuedLines]; }
+
+}  // namespace
+
 bool analysisInputWaiting() {
   for (;;) {
-    if (linePending || inputEnded) return true;
-    if (!inputPending()) return false;
-    if (!readRawLine(pendingLine, kLineSize)) {
-      inputEnded = true;
+    if (queueLength > 0 || inputEnded) return true;
+    if (!queueWaitingLine()) return inputEnded;
+    if (isLine(newestLine(), ".")) dropNewestLine();
+  }
+}
+
+bool moveNowRequested() {
+  while (queueWaitingLine()) {
+    if (isLine(newestLine(), "?")) {
+      dropNewestLine();
       return true;
     }
-    if (strcmp(pendingLine, ".\n") == 0 || strcmp(pendingLine, ".") == 0) continue;
-    linePending = true;
-    return true;
   }
+  // Nobody is left to receive the move: stop, the loop then sees the end.
+  return inputEnded;
 }

@@ -7,14 +7,22 @@ void makeStreamsUnbuffered();
 void installInterruptHandler();
 void ignoreInterrupt(int signalNumber);  // the SIGINT handler: only re-installs itself
 int64_t clockMilliseconds();   // wall clock, milliseconds
+// Tests run the clock by hand: while the step is not 0, every reading of the
+// clock advances simulatedClockNow by the step and returns it.
+extern int64_t simulatedClockStep;
+extern int64_t simulatedClockNow;
 double clockSeconds();         // same clock, seconds with a fraction
 bool inputPending();           // a byte is waiting on standard input
 
-// Line input for the command loop: a line the search read while analysing
-// is handed out first. Returns false at end of input. At most size - 1
+// Line input for the command loop: lines the search read while it watched
+// the input are handed out first. Returns false at end of input. At most size - 1
 // characters are stored per call, like fgets; a NUL byte in the input is
 // stored as 0x80, so it cannot cut a line short and reads as unknown text.
 bool readInputLine(char* buffer, size_t size);
 // Used by the analysis search: true when a waiting line should stop it; a
 // lone "." status request is consumed and ignored. End of input also stops it.
 bool analysisInputWaiting();
+// Used by the search in play: true when a "?" (move now) line has arrived,
+// which is consumed, or input has ended. Other waiting lines are kept, in
+// order, for the command loop.
+bool moveNowRequested();

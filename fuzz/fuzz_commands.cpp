@@ -27,6 +27,7 @@
 #include "driver/commands.h"
 #include "driver/platform.h"
 #include "driver/state.h"
+#include "driver/timecontrol.h"
 #include "fuzz/fuzz_platform.h"
 #include "search/transtable.h"
 
@@ -47,6 +48,7 @@ void resetEngineState() {
   timeBudget = 0;
   levelMoves = 40;
   clockTime = timeIncrement = movesLeft = movesLeftTenth = 0;
+  clearTimeControls();
   postMode = 1;
   moveCount = 0;
   concedeScore = 900;

@@ -10,6 +10,7 @@
 #include "board/position.h"
 #include "config/settings.h"
 #include "driver/state.h"
+#include "search/clockwatch.h"
 #include "search/ordering.h"
 #include "search/output.h"
 #include "search/quiesce.h"
@@ -125,6 +126,9 @@ MoveOutcome searchOneMove(NodeWindow& w, const Move& move, PathMove*& pvSlot) {
 }  // namespace
 
 int16_t searchNode(int8_t depth, int16_t alpha, int16_t beta, PathMove*& pvSlot) {
+  // A stopped tree unwinds: every caller looks at stopFlag before it uses a
+  // child's value, so this one is never read.
+  if (--clockCountdown <= 0 && treeMustStop()) return 0;
   const int16_t alphaIn = alpha;
   const uint32_t nodesAtEntry = nodeCount;
   const uint16_t ply = gamePly;

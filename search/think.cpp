@@ -13,6 +13,7 @@
 #include "driver/state.h"
 #include "eval/material.h"
 #include "eval/pst.h"
+#include "search/clockwatch.h"
 #include "search/ordering.h"
 #include "search/output.h"
 #include "search/quiesce.h"
@@ -69,7 +70,12 @@ int16_t negated(int v) { return static_cast<int16_t>(-v); }
 }  // namespace
 
 void think(int8_t limit, Move& bestMoveOut, int16_t& bestScoreOut) {
-  deadline = clockMilliseconds() + timeBudget;
+  const int64_t startMs = clockMilliseconds();
+  int64_t budget = timeBudget;
+  if (budget > budgetCap) budget = budgetCap;
+  if (budget > hardTimeLimit) budget = hardTimeLimit;
+  deadline = startMs + budget;
+  startClockWatch(startMs);
   generateCalls = 0;
   generatedMoves = 0;
   shortestMateFound = 0;
@@ -166,6 +172,8 @@ void think(int8_t limit, Move& bestMoveOut, int16_t& bestScoreOut) {
     for (int i = 0; i < count; ++i) {
       const Move move = rootList[i];
       makeMove(move);
+      // A search the hard limit cut short gives no value: the move keeps its
+      // place, and only a fully searched bound is used.
       if (i == 0) {
         int16_t alpha = -16000, beta = 16000;
         if (d > 1) {
@@ -174,16 +182,23 @@ void think(int8_t limit, Move& bestMoveOut, int16_t& bestScoreOut) {
           beta = static_cast<int16_t>(score + pawn);
         }
         const int16_t v = negated(searchNode(childDepth, negated(beta), negated(alpha), rootLines[0]->next));
+        if (searchInterrupted) {
+          if (d == 1) score = 0;
+          unmakeMove();
+          break;
+        }
         lastFirstValue = v;
         if (stopFlag) {
           if (d == 1) score = 0;
           printThinkingLine(d, v);
         } else if (v >= beta) {
           printThinkingLine(d, v);
-          score = negated(searchNode(childDepth, -16000, negated(v), rootLines[0]->next));
+          const int16_t r = negated(searchNode(childDepth, -16000, negated(v), rootLines[0]->next));
+          score = searchInterrupted ? v : r;
         } else if (v <= alpha) {
           printThinkingLine(d, v);
-          score = negated(searchNode(childDepth, negated(v), 16000, rootLines[0]->next));
+          const int16_t r = negated(searchNode(childDepth, negated(v), 16000, rootLines[0]->next));
+          score = searchInterrupted ? v : r;
         } else {
           score = v;
           printThinkingLine(d, v);
@@ -191,9 +206,16 @@ void think(int8_t limit, Move& bestMoveOut, int16_t& bestScoreOut) {
       } else {
         const int16_t v =
             negated(searchNode(childDepth, negated(score + 1), negated(score), rootLines[i]->next));
+        if (searchInterrupted) {
+          unmakeMove();
+          break;
+        }
         lastFirstValue = v;
         if (v > score && !stopFlag) {
-          score = negated(searchNode(childDepth, -16000, negated(v), rootLines[i]->next));
+          // The null window proved the move better: it leads even if its
+          // re-search is cut short.
+          const int16_t r = negated(searchNode(childDepth, -16000, negated(v), rootLines[i]->next));
+          score = searchInterrupted ? v : r;
           moveToFront(rootList, i);
         }
       }

@@ -11,6 +11,7 @@
 #include "driver/adjudication.h"
 #include "driver/commands.h"
 #include "driver/state.h"
+#include "driver/timecontrol.h"
 #include "tests/support/capture.h"
 #include "tests/support/engine.h"
 
@@ -28,6 +29,7 @@ void freshDriver() {
   blackToMoveSetup = 0;
   levelMoves = 40;
   clockTime = timeIncrement = movesLeft = movesLeftTenth = 0;
+  clearTimeControls();
   timeBudget = 0;
   moveCount = 0;
   timeAdjust = 0;
@@ -62,16 +64,39 @@ TEST(GameCommands, TimeBudgetFromLevelAndTime) {
   EXPECT_EQ(clockTimeBudget(2147483647, 2147483647, 0, 0), 2147483647) << "saturates";
 }
 
-TEST(GameCommands, LevelWithMinutesAndSecondsKeepsTheIncrement) {
+TEST(GameCommands, LevelReadsMinutesSecondsAndFractionalIncrements) {
+  struct Case {
+    const char* line;
+    int moves;
+    int sessionMoves;
+    int clockTime;     // the minutes, until "time" overwrites them
+    int increment;     // whole seconds
+    int incrementMs;
+  };
+  const Case cases[] = {
+      {"level 30 5:30 7\n", 30, 30, 5, 7, 7000},
+      {"level 0 0:20 0.2\n", 0, 0, 0, 0, 200},   // xboard's 20 s + 0.2 s
+      {"level 40 2 1.5\n", 40, 40, 2, 1, 1500},
+      {"level 0 1 1\n", 0, 0, 1, 1, 1000},
+      {"level 60\n", 60, 60, 9, 3, 3000},         // the rest unchanged
+  };
+  for (const Case& c : cases) {
+    freshDriver();
+    clockTime = 9;
+    timeIncrement = 3;
+    incrementMs = 3000;
+    EXPECT_EQ(run(c.line), "") << c.line;
+    EXPECT_EQ(levelMoves, c.moves) << c.line;
+    EXPECT_EQ(sessionMoves, c.sessionMoves) << c.line;
+    EXPECT_EQ(clockTime, c.clockTime) << c.line;
+    EXPECT_EQ(timeIncrement, c.increment) << c.line;
+    EXPECT_EQ(incrementMs, c.incrementMs) << c.line;
+  }
   freshDriver();
-  timeIncrement = 3;
-  run("level 30 5:30 7\n");
-  EXPECT_EQ(levelMoves, 30);
-  EXPECT_EQ(clockTime, 5);
-  EXPECT_EQ(timeIncrement, 3);
-  run("level 60\n");
-  EXPECT_EQ(levelMoves, 60);
-  EXPECT_EQ(clockTime, 5);
+  run("level 0 0:20 0.2\n");
+  run("time 2000\n");
+  EXPECT_EQ(timeBudget, 400) << "the fraction of the increment counts in the budget";
+  levelMoves = 60;
   EXPECT_EQ(run("level x\n"), "Error (missing number): level\n");
   EXPECT_EQ(levelMoves, 60);
 }

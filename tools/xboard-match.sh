@@ -10,6 +10,8 @@
 # Environment:
 #   MORVANE_MATCH_GAMES    games, colours alternating (default 2)
 #   MORVANE_MATCH_TC       time per game and side, minutes[:seconds] (default 0:30)
+#   MORVANE_MATCH_INC      increment per move in seconds (default 0)
+#   MORVANE_MATCH_OPPONENT the other engine's command (default HoiChess)
 #   MORVANE_MATCH_TIMEOUT  seconds before the whole match counts as hung
 #                          (default: 2.5 times the longest possible match + 30)
 #   MORVANE_MATCH_DIR      keep the logs in this directory instead of a
@@ -26,10 +28,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 engine=${1:-$here/../build/morvane}
 games=${MORVANE_MATCH_GAMES:-2}
 tc=${MORVANE_MATCH_TC:-0:30}
+inc=${MORVANE_MATCH_INC:-0}
 
 xboard=/usr/games/xboard
 hoichess=/usr/games/hoichess
-for tool in "$xboard" "$hoichess" xvfb-run xauth; do
+opponent=${MORVANE_MATCH_OPPONENT:-$hoichess -x}
+for tool in "$xboard" "${opponent%% *}" xvfb-run xauth; do
   if ! command -v "$tool" >/dev/null; then
     echo "skipped: $tool is not installed"
     exit 77
@@ -44,7 +48,8 @@ if [[ $tc == *:* ]]; then
 else
   tc_seconds=$((10#$tc * 60))
 fi
-limit=${MORVANE_MATCH_TIMEOUT:-$((games * tc_seconds * 2 * 5 / 2 + 30))}
+# A game of 200 moves a side at most collects 200 increments.
+limit=${MORVANE_MATCH_TIMEOUT:-$((games * (tc_seconds + 200 * ${inc%.*}) * 2 * 5 / 2 + 30))}
 
 if [[ -n ${MORVANE_MATCH_DIR:-} ]]; then
   work=$MORVANE_MATCH_DIR
@@ -80,7 +85,7 @@ stop_engines() {
   done
 }
 
-echo "xboard match: $(basename "$engine") vs HoiChess, $games games, $tc per side, limit ${limit} s"
+echo "xboard match: $(basename "$engine") vs ${opponent%% *}, $games games, $tc + $inc s per side, limit ${limit} s"
 # xboard finds "~/.xboardrc" through the password database, not $HOME, and
 # reads it before the command line: the options below override what matters.
 user_rc=$(getent passwd "$(id -u)" | cut -d: -f6)/.xboardrc
@@ -93,8 +98,8 @@ status=0
   xvfb-run -a "$xboard" \
   -settingsFile "$home/xboardrc" -saveSettingsFile "$home/xboardrc" \
   -fcp "$work/morvane-under-test" -fd "$work" \
-  -scp "$hoichess -x" -sd "$work" \
-  -matchGames "$games" -tc "$tc" -inc 0 \
+  -scp "$opponent" -sd "$work" \
+  -matchGames "$games" -tc "$tc" -inc "$inc" \
   -autoCallFlag true -testClaims true \
   -xexit -xpopup -saveSettingsOnExit false -soundProgram "" \
   -saveGameFile "$work/g.pgn" \

@@ -1,0 +1,99 @@
+#include "driver/timecontrol.h"
+
+#include "driver/state.h"
+#include "search/clockwatch.h"
+
+int64_t engineClockMs = -1;
+int64_t incrementMs = 0;
+int sessionMoves = 0;
+int64_t perMoveMs = -1;
+uint8_t depthOnly = 0;
+int64_t observedLagMs = 0;
+
+namespace {
+
+int64_t smaller(int64_t a, int64_t b) { return a < b ? a : b; }
+int64_t atLeastZero(int64_t a) { return a < 0 ? 0 : a; }
+
+// The clock and the time used at the engine's last move, -1 when unknown.
+int64_t clockAtMove = -1;
+int64_t usedAtMove = 0;
+
+// Moves the rest of the clock is spread over when no control is in sight.
+constexpr int64_t kExpectedMoves = 40;
+
+}  // namespace
+
+void clearTimeControls() {
+  engineClockMs = -1;
+  incrementMs = 0;
+  sessionMoves = 0;
+  perMoveMs = -1;
+  depthOnly = 0;
+  clockAtMove = -1;
+}
+
+void noteClock(int64_t clockMs) {
+  if (clockAtMove >= 0) {
+    // A control that refills the clock shows as a negative lag: skipped. A
+    // large lag counts at once, a small one wears the estimate down slowly.
+    const int64_t lag = clockAtMove - usedAtMove + incrementMs - clockMs;
+    if (lag >= 0 && lag < 10000) {
+      const int64_t decayed = observedLagMs - observedLagMs / 8;
+      observedLagMs = lag > decayed ? lag : decayed;
+    }
+    clockAtMove = -1;
+  }
+  engineClockMs = clockMs;
+}
+
+void noteMoveTime(int64_t usedMs) {
+  clockAtMove = engineClockMs;
+  usedAtMove = usedMs;
+}
+
+int64_t lagReserve(int64_t clockMs) {
+  if (clockMs <= 0) return 0;
+  return smaller(smaller(clockMs / 3, 60 + clockMs / 20), 1000);
+}
+
+int movesToControl(int ply) {
+  if (sessionMoves <= 0) return 0;
+  const int played = ply / 2;  // full moves before this one
+  return sessionMoves - played % sessionMoves;
+}
+
+void setMoveTimeLimits(int ply) {
+  budgetCap = hardTimeLimit = kNoTimeLimit;
+  if (perMoveMs >= 0) {
+    // "st": the move itself is the time control; a clock, when sent, may
+    // only shorten it.
+    int64_t hard = perMoveMs - lagReserve(perMoveMs) - observedLagMs;
+    if (engineClockMs >= 0) hard = smaller(hard, engineClockMs - lagReserve(engineClockMs));
+    budgetCap = hardTimeLimit = atLeastZero(hard);
+    return;
+  }
+  if (engineClockMs >= 0) {
+    // At most two shares of the clock, never more than half of it: even if
+    // every move ran to its limit, the clock would last to the control (the
+    // last move before it gets 2 / (N (N + 1)) of the clock). The increment
+    // comes back after the move.
+    // The GUI's lag is charged on every move to come; the increment pays
+    // back what it covers.
+    const int toGo = movesToControl(ply);
+    const int64_t share = toGo > 0 ? toGo : kExpectedMoves;
+    const int64_t uncovered = observedLagMs > incrementMs ? observedLagMs - incrementMs : 0;
+    const int64_t futureLag = observedLagMs + uncovered * (share - 1);
+    const int64_t available = atLeastZero(engineClockMs - lagReserve(engineClockMs) - futureLag);
+    const int64_t hard = smaller(available * 2 / (share + 1), available / 2) + smaller(incrementMs, available / 2);
+    hardTimeLimit = hard;
+    budgetCap = hard / 2;
+    return;
+  }
+  if (!depthOnly) {
+    timeBudget = kDefaultMoveMs;
+    hardTimeLimit = kDefaultHardMs;
+  }
+}
+
+void clearMoveTimeLimits() { budgetCap = hardTimeLimit = kNoTimeLimit; }

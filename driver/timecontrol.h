@@ -1,0 +1,36 @@
+// The limits of the engine's next search, from what the GUI said of the
+// clock. The budget of the command loop stays the search's aim; these make
+// sure no search can overrun the clock, whatever the time control.
+#pragma once
+#include <cstdint>
+
+// Written by the command handlers; cleared by "new".
+extern int64_t engineClockMs;   // from "time"; -1 when none since "new"
+extern int64_t incrementMs;     // from "level", fractions of a second kept
+extern int sessionMoves;        // from "level": moves per session, 0 for the whole game
+extern int64_t perMoveMs;       // from "st"; -1 when none
+extern uint8_t depthOnly;       // "sd" was given: its depth bounds the search
+// Written by noteClock and noteMoveTime: what the GUI's clock charged per
+// move beyond the engine's own thinking (its lag), kept across games.
+extern int64_t observedLagMs;
+
+// Used when the GUI gives no clock at all (nor "st" or "sd"), as GNOME Chess
+// or a console user: the design's budget would be 0, an unsearched move.
+constexpr int kDefaultMoveMs = 4000;
+constexpr int64_t kDefaultHardMs = 3 * kDefaultMoveMs;
+
+void clearTimeControls();
+// "time": the engine's clock. Compared with the clock and the time used at
+// the engine's last move, it shows the lag the GUI charges.
+void noteClock(int64_t clockMs);
+// The engine's move went out this many milliseconds after its search began.
+void noteMoveTime(int64_t usedMs);
+// Time kept back from a clock of this many milliseconds for the GUI's lag.
+int64_t lagReserve(int64_t clockMs);
+// Moves to the next time control, counting this one; 0 when none comes.
+int movesToControl(int ply);
+// Sets budgetCap and hardTimeLimit for the engine's search at this ply, and
+// timeBudget to the default when no clock, "st" or "sd" was given.
+void setMoveTimeLimits(int ply);
+// No limits beyond the budget: analysis, tools and tests.
+void clearMoveTimeLimits();

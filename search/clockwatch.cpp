@@ -1,0 +1,32 @@
+#include "search/clockwatch.h"
+
+#include "driver/platform.h"
+#include "driver/state.h"
+#include "search/node.h"
+
+int64_t budgetCap = kNoTimeLimit;
+int64_t hardTimeLimit = kNoTimeLimit;
+uint8_t watchMoveNow = 0;
+
+int64_t hardDeadline = kNoTimeLimit;
+int32_t clockCountdown = kNodesPerClockCheck;
+uint8_t searchInterrupted = 0;
+
+void startClockWatch(int64_t startMs) {
+  hardDeadline = hardTimeLimit >= kNoTimeLimit ? kNoTimeLimit : startMs + hardTimeLimit;
+  clockCountdown = kNodesPerClockCheck;
+  searchInterrupted = 0;
+}
+
+bool treeMustStop() {
+  if (!searchInterrupted) {
+    clockCountdown = kNodesPerClockCheck;
+    const bool stop = clockMilliseconds() >= hardDeadline ||
+                      (analyzeMode ? analysisInputWaiting() : watchMoveNow && moveNowRequested());
+    if (!stop) return false;
+    searchInterrupted = 1;
+    stopFlag = 1;
+  }
+  clockCountdown = 0;  // every node entered from now on returns at once
+  return true;
+}

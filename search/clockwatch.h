@@ -1,0 +1,27 @@
+// The clock and input watch inside the tree. The root keeps the budget's
+// deadline; below it only this hard limit (and, in play, a "?" line, in
+// analysis any waiting line) can stop a root move's search half-way.
+#pragma once
+#include <cstdint>
+
+constexpr int64_t kNoTimeLimit = INT64_MAX / 4;
+// Nodes between two looks at the clock: well under a millisecond of search.
+constexpr int32_t kNodesPerClockCheck = 1024;
+
+// Written by the driver before a search, in milliseconds from its start:
+// budgetCap caps timeBudget (what the clock can afford), hardTimeLimit is
+// never passed. kNoTimeLimit for no limit.
+extern int64_t budgetCap;
+extern int64_t hardTimeLimit;
+// Written by the driver: in play, a "?" line stops the search.
+extern uint8_t watchMoveNow;
+
+// Written by think at the start, by treeMustStop during the search.
+extern int64_t hardDeadline;      // clock value of the hard limit
+extern int32_t clockCountdown;    // nodes left before the next look
+extern uint8_t searchInterrupted; // the tree was stopped half-way
+
+void startClockWatch(int64_t startMs);
+// The slow path of the node counter; sets stopFlag and searchInterrupted
+// when the search must unwind. Stays true once it has said so.
+bool treeMustStop();

@@ -1,0 +1,305 @@
+// Time safety: the limits a clock allows, the hard limit inside the tree (on
+// a simulated clock), and the engine answering "?" and analysis input while
+// it thinks.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include "board/consistency.h"
+#include "board/movegen.h"
+#include "board/position.h"
+#include "config/settings.h"
+#include "driver/commands.h"
+#include "driver/platform.h"
+#include "driver/state.h"
+#include "driver/timecontrol.h"
+#include "search/clockwatch.h"
+#include "search/node.h"
+#include "search/think.h"
+#include "search/transtable.h"
+#include "tests/support/engine.h"
+#include "tests/support/search_fixture.h"
+#include "tests/support/transcript.h"
+
+namespace {
+
+std::string command(const char* line) {
+  return capturedOutput([&] { executeLine(line); });
+}
+
+void freshControls() {
+  xboardMode = 1;
+  gameInitialised = 1;
+  forceMode = 1;
+  timeAdjust = 0;
+  levelMoves = 40;
+  clockTime = timeIncrement = movesLeft = movesLeftTenth = 0;
+  timeBudget = 0;
+  maxDepth = 80;
+  clearTimeControls();
+  observedLagMs = 0;
+}
+
+// Every move runs to its hard limit and the GUI charges its lag on top, as
+// xboard does (it was seen charging up to 100 ms a move under Xvfb): the
+// clock must still never fall below zero, at any time control a GUI can set,
+// and the budget the root aims at never lies beyond the hard limit.
+TEST(TimeControl, EveryMoveAtItsLimitStillNeverFlags) {
+  struct Case {
+    const char* name;
+    int64_t baseMs;
+    int64_t incrementMs;
+    int sessionMoves;  // moves per session, 0 for the whole game
+    int64_t perMoveMs; // "st", -1 for none
+    int64_t lagMs;     // what the GUI adds to every move
+    int moves;
+  };
+  const Case cases[] = {
+      {"1 min + 1 s", 60000, 1000, 0, -1, 5, 200},
+      {"1 min + 1 s, slow GUI", 60000, 1000, 0, -1, 100, 200},
+      {"15 s sudden death", 15000, 0, 0, -1, 5, 100},
+      {"15 s sudden death, slow GUI", 15000, 0, 0, -1, 70, 80},
+      {"5 s sudden death", 5000, 0, 0, -1, 5, 80},
+      {"5 s sudden death, slow GUI", 5000, 0, 0, -1, 40, 60},
+      {"0:20 + 0.2 s", 20000, 200, 0, -1, 5, 200},
+      {"40 moves in 5 min", 300000, 0, 40, -1, 5, 200},
+      {"40 moves in 2 min, slow GUI", 120000, 0, 40, -1, 100, 200},
+      {"1 move per 10 s", 10000, 0, 1, -1, 5, 50},
+      {"100 ms left, + 0.1 s", 100, 100, 0, -1, 5, 200},
+      {"100 ms sudden death", 100, 0, 0, -1, 2, 20},
+      {"st 1", -1, 0, 0, 1000, 5, 50},
+      {"st 1 with its clock, slow GUI", 1000, 0, 0, 1000, 100, 50},
+  };
+  for (const Case& c : cases) {
+    freshControls();
+    incrementMs = c.incrementMs;
+    sessionMoves = c.sessionMoves;
+    perMoveMs = c.perMoveMs;
+    int64_t clock = c.baseMs;
+    for (int move = 0; move < c.moves; ++move) {
+      if (c.perMoveMs >= 0) clock = c.baseMs;  // each move has its own clock
+      if (c.baseMs >= 0) noteClock(clock / 10 * 10);  // "time" is in centiseconds
+      timeBudget = c.perMoveMs >= 0 ? static_cast<int>(c.perMoveMs)
+                                    : clockTimeBudget(static_cast<int>(clock / 10), c.incrementMs, 0, 0);
+      setMoveTimeLimits(2 * move);
+      ASSERT_GE(hardTimeLimit, 0) << c.name << " move " << move;
+      ASSERT_LE(budgetCap, hardTimeLimit) << c.name << " move " << move;
+      noteMoveTime(hardTimeLimit);
+      const int64_t charged = hardTimeLimit + c.lagMs;
+      if (c.perMoveMs >= 0 && move > 0) {
+        // The first move cannot know the lag yet.
+        ASSERT_LE(charged, c.perMoveMs) << c.name << " move " << move;
+      }
+      if (c.baseMs < 0) continue;
+      clock -= charged;
+      ASSERT_GE(clock, 0) << c.name << ": flagged at move " << move;
+      clock += c.incrementMs;
+      if (c.sessionMoves > 0 && (move + 1) % c.sessionMoves == 0) clock += c.baseMs;
+    }
+  }
+  observedLagMs = 0;
+}
+
+TEST(TimeControl, DefaultBudgetOnlyWhenNoClockWasGiven) {
+  struct Case {
+    const char* commands;
+    int budget;
+    int64_t hard;
+  };
+  const Case cases[] = {
+      {"", kDefaultMoveMs, kDefaultHardMs},             // GNOME Chess, a console user
+      {"level 40 0 0\n", kDefaultMoveMs, kDefaultHardMs},  // Knights: a level without a clock
+      {"st 0\n", 0, 0},                                    // explicit zeros move at once
+      {"time 0\n", 0, 0},
+      {"sd 3\n", 33554432, kNoTimeLimit},                  // a depth limit alone
+      {"st 3\n", 3000, 3000 - lagReserve(3000)},
+      {"st 3\ntime 100\n", 3000, 1000 - lagReserve(1000)}, // the clock may only shorten "st"
+      {"st 3\ntime 100000\n", 3000, 3000 - lagReserve(3000)},
+  };
+  for (const Case& c : cases) {
+    freshControls();
+    std::string lines = c.commands;
+    for (size_t start = 0; start < lines.size();) {
+      const size_t end = lines.find('\n', start);
+      command(lines.substr(start, end + 1 - start).c_str());
+      start = end + 1;
+    }
+    setMoveTimeLimits(0);
+    EXPECT_EQ(timeBudget, c.budget) << c.commands;
+    EXPECT_EQ(hardTimeLimit, c.hard) << c.commands;
+  }
+  freshControls();
+  command("st 3\n");
+  command("new\n");
+  EXPECT_EQ(perMoveMs, -1) << "\"new\" forgets the time control";
+  clearMoveTimeLimits();
+}
+
+struct SearchOutcome {
+  Move move;
+  int16_t score;
+  std::string output;
+};
+
+SearchOutcome search(int limit) {
+  bestMove = Move{};
+  bestScore = 0;
+  SearchOutcome r;
+  r.output = capturedOutput([&] { think(static_cast<int8_t>(limit), bestMove, bestScore); });
+  r.move = bestMove;
+  r.score = bestScore;
+  return r;
+}
+
+// The deepest iteration whose first move printed its thinking line.
+int deepestLine(const std::string& output) {
+  static const std::regex line(R"((^|\n) ?(\d+) (-?\d+) )");
+  int deepest = 0;
+  for (std::sregex_iterator it(output.begin(), output.end(), line), end; it != end; ++it)
+    deepest = std::max(deepest, std::stoi((*it)[2]));
+  return deepest;
+}
+
+bool allValuesSane(const std::string& output) {
+  static const std::regex line(R"((^|\n) ?\d+ (-?\d+) )");
+  for (std::sregex_iterator it(output.begin(), output.end(), line), end; it != end; ++it)
+    if (std::abs(std::stoi((*it)[2])) >= 10000) return false;
+  return true;
+}
+
+// One simulated millisecond per look at the clock (a thousand nodes), in
+// positions where the first root move of the next iteration starts within
+// the budget and would run far beyond the clock (the first rows are the
+// opening where a 1.6 s budget once took 30 s). The search must stop at the
+// hard limit with a move of a completed search, leaving everything as it
+// found it.
+TEST(TimeControl, HardLimitStopsTheTreeWithACompletedMove) {
+  constexpr const char* kOpening = "rnbqkb1r/ppp1pppp/5n2/3p4/8/5NP1/PPPPPPBP/RNBQK2R b KQkq - 3 3";
+  constexpr const char* kItalian = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
+  constexpr const char* kKiwipete = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+  constexpr const char* kEndgame = "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1";
+  struct Case {
+    const char* fen;
+    int64_t clockMs;   // -1: no clock
+    int64_t incrementMs;
+    int sessionMoves;
+    int64_t perMoveMs; // "st", -1 for none
+  };
+  const Case cases[] = {
+      {kOpening, 17000, 1000, 0, -1},
+      {kOpening, 22000, 1000, 0, -1},
+      {kOpening, 25000, 1000, 0, -1},
+      {kItalian, -1, 0, 0, 1500},
+      {kKiwipete, -1, 0, 0, 2000},
+      {kEndgame, 1500, 0, 0, 1000},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(setUpSearch(c.fen));
+    postMode = 1;
+    freshControls();
+    engineClockMs = c.clockMs;
+    incrementMs = c.incrementMs;
+    sessionMoves = c.sessionMoves;
+    perMoveMs = c.perMoveMs;
+    timeBudget = c.perMoveMs >= 0 ? static_cast<int>(c.perMoveMs)
+                                  : clockTimeBudget(static_cast<int>(c.clockMs / 10), c.incrementMs, 0, 0);
+    setMoveTimeLimits(gamePly);
+    const int64_t hard = hardTimeLimit;
+    const uint16_t lists = allocatedMoveLists, lines = allocatedPathMoves;
+    const uint16_t ply = gamePly;
+    const uint64_t key = hashKey[ply];
+
+    simulatedClockStep = 1;
+    simulatedClockNow = 0;
+    const SearchOutcome interrupted = search(80);
+    const int64_t elapsed = simulatedClockNow;
+    simulatedClockStep = 0;
+    const std::string row = std::string(c.fen) + " clock " + std::to_string(c.clockMs) + " st " +
+                            std::to_string(c.perMoveMs);
+
+    EXPECT_EQ(searchInterrupted, 1) << row;
+    if (c.perMoveMs < 0) {
+      EXPECT_LT(deadline, hardDeadline) << row << ": the budget ends first";
+    }
+    EXPECT_LE(elapsed, hard + 10) << row;  // the crossing look and a few at the root
+    EXPECT_TRUE(allValuesSane(interrupted.output)) << row << "\n" << interrupted.output;
+    EXPECT_LT(std::abs(interrupted.score), 10000) << row;
+    EXPECT_EQ(positionProblems(), "") << row;
+    EXPECT_EQ(gamePly, ply) << row;
+    EXPECT_EQ(hashKey[ply], key) << row;
+    EXPECT_EQ(allocatedMoveLists, lists) << row;
+    EXPECT_EQ(allocatedPathMoves, lines) << row;
+    TtHit hit;
+    ASSERT_TRUE(ttProbe(key, hit)) << row;
+    EXPECT_TRUE(sameMove(hit.move, interrupted.move)) << row << ": the table keeps the move played";
+
+    // The same iterations, run to completion without a clock: the move is
+    // that of the last iteration whose first move finished, or of the one
+    // before when a later root move had already taken the lead.
+    const int depth = deepestLine(interrupted.output);
+    ASSERT_GE(depth, 1) << row;
+    bool legal = false;
+    for (const Move& m : legalMoves()) legal = legal || sameMove(m, interrupted.move);
+    EXPECT_TRUE(legal) << row;
+    clearMoveTimeLimits();
+    timeBudget = 1000000000;
+    ASSERT_TRUE(setUpSearch(c.fen));
+    const SearchOutcome complete = search(depth);
+    ASSERT_TRUE(setUpSearch(c.fen));
+    const SearchOutcome before = search(depth > 1 ? depth - 1 : 1);
+    EXPECT_TRUE(sameMove(interrupted.move, complete.move) || sameMove(interrupted.move, before.move))
+        << row << " depth " << depth;
+  }
+  postMode = 0;
+}
+
+long long msSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
+// "?" while thinking moves at once and play goes on; "?" when the engine
+// is not thinking is ignored (it once put the engine in force mode, so the
+// opponent's next move got no reply).
+TEST(TimeControlTranscript, MoveNowWhileThinkingThenPlayGoesOn) {
+  EngineSession s;
+  ASSERT_TRUE(startEngine(s, EngineOptions{{}, false, "", 60000}));
+  sendText(s, "xboard\nprotover 2\nnew\nst 30\ne2e4\n");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  auto asked = std::chrono::steady_clock::now();
+  sendText(s, "?\n");
+  ASSERT_TRUE(waitFor(s, "move ")) << s.output;
+  EXPECT_LT(msSince(asked), 2000) << "\"?\" must stop a 30 s search";
+  sendText(s, "?\nd2d4\n");  // the first "?" comes when the engine waits: ignored
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  asked = std::chrono::steady_clock::now();
+  sendText(s, "?\n");
+  ASSERT_TRUE(waitFor(s, "move ")) << "no reply after an idle \"?\"\n" << s.output;
+  EXPECT_LT(msSince(asked), 2000);
+  sendText(s, "quit\n");
+  const TranscriptResult r = finishEngine(s);
+  EXPECT_EQ(r.exitStatus, 0);
+  EXPECT_EQ(r.output.find("Illegal"), std::string::npos) << r.output;
+}
+
+// Analysis answers a line at once; "." status requests are swallowed.
+TEST(TimeControlTranscript, AnalysisAnswersALineAtOnce) {
+  EngineSession s;
+  ASSERT_TRUE(startEngine(s, EngineOptions{{}, false, "", 60000}));
+  sendText(s, "xboard\nprotover 2\nnew\npost\nanalyze\n");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  sendText(s, ".\n");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const auto asked = std::chrono::steady_clock::now();
+  sendText(s, "ping 7\n");
+  ASSERT_TRUE(waitFor(s, "pong 7\n")) << s.output;
+  EXPECT_LT(msSince(asked), 500) << "the analysis must stop for a waiting line";
+  sendText(s, "exit\nquit\n");
+  const TranscriptResult r = finishEngine(s);
+  EXPECT_EQ(r.exitStatus, 0);
+  EXPECT_EQ(r.output.find("Error"), std::string::npos) << r.output;
+}
+
+}  // namespace
