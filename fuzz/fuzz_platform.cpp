@@ -37,9 +37,8 @@ static int simulatedClockGettime(clockid_t, timespec* now) {
 #undef clock_gettime
 
 void fuzzResetInput() {
-  linePending = false;
+  queueHead = queueLength = 0;
   inputEnded = false;
-  pendingLine[0] = '\0';
 }
 
 int64_t fuzzClockReadings() { return readings; }

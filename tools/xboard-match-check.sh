@@ -100,6 +100,14 @@ if [[ -s $log ]]; then
   done | grep . && faults=$((faults + 1))
   moves=$(grep -cE '^[0-9]+ <first : move ' "$log" || true)
   ((moves > 0)) || fault "MorVane sent no move"
+  # The time each move took as xboard saw it (from the last line sent to the
+  # engine to its move), and the lowest clock it was given.
+  awk '/^[0-9]+ >first : time /{ clock = $5 * 10 }
+       /^[0-9]+ >first : /{ sent = $1 }
+       /^[0-9]+ <first : move /{ used = $1 - sent; n++; total += used
+         if (used > longest) { longest = used; at = clock }
+         if (lowest == "" || clock < lowest) lowest = clock }
+       END { if (n) printf "MorVane moves: %d, %.0f ms on average, longest %d ms (with %d ms on its clock), lowest clock %d ms\n", n, total / n, longest, at, lowest }' "$log"
 fi
 if [[ -s $work/xboard.out ]] && grep -E 'Illegal move|exited unexpectedly|[Ff]atal' "$work/xboard.out"; then
   fault "xboard complained (above)"
