@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "board/types.h"
+#include "core/types.h"
 
 // Plays a legal move of the side to move; returns the new position key.
 uint64_t makeMove(const Move& move);

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "board/types.h"
+#include "core/types.h"
 
 extern uint16_t allocatedMoveLists;  // blocks handed out and not yet released
 extern uint32_t generateCalls;

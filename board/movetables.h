@@ -1,6 +1,6 @@
 // Precomputed destination tables: every row is zero-terminated.
 #pragma once
-#include "board/types.h"
+#include "core/types.h"
 
 struct PawnPush {
   Square single;

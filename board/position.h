@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "board/types.h"
+#include "core/types.h"
 
 struct PieceEntry {
   Square square;

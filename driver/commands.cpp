@@ -14,7 +14,7 @@
 #include "board/position.h"
 #include "config/settings.h"
 #include "driver/adjudication.h"
-#include "driver/platform.h"
+#include "platform/platform.h"
 #include "driver/state.h"
 #include "driver/timecontrol.h"
 #include "eval/hashkeys.h"

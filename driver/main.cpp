@@ -5,7 +5,7 @@
 
 #include "board/movegen.h"
 #include "driver/commands.h"
-#include "driver/platform.h"
+#include "platform/platform.h"
 #include "driver/state.h"
 #include "search/node.h"
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "board/types.h"
+#include "core/types.h"
 #include "eval/pst.h"
 
 // Keys are 64 bits: low word in the low 32 bits, high word in the high 32.

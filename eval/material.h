@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "board/types.h"
+#include "core/types.h"
 
 extern int16_t pieceValue[128];
 extern uint8_t bareKing[2];

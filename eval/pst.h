@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "board/types.h"
+#include "core/types.h"
 
 // [kind 0 pawn .. 5 king][colour][square]
 extern int16_t pieceSquareTable[6][2][153];

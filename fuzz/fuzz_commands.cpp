@@ -25,7 +25,7 @@
 #include "board/position.h"
 #include "config/settings.h"
 #include "driver/commands.h"
-#include "driver/platform.h"
+#include "platform/platform.h"
 #include "driver/state.h"
 #include "driver/timecontrol.h"
 #include "fuzz/fuzz_platform.h"

@@ -1,4 +1,4 @@
-// The engine's own platform layer (driver/platform.cpp, included below) for
+// The engine's own platform layer (platform/platform.cpp, included below) for
 // the fuzz targets, changed from outside in two ways:
 // - the monotonic clock is simulated: every reading advances it by an eighth
 //   of the current time budget (at least a second), so every search stops
@@ -33,7 +33,7 @@ static int simulatedClockGettime(clockid_t, timespec* now) {
 }
 
 #define clock_gettime simulatedClockGettime
-#include "driver/platform.cpp"
+#include "platform/platform.cpp"
 #undef clock_gettime
 
 void fuzzResetInput() {

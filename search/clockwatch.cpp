@@ -1,6 +1,6 @@
 #include "search/clockwatch.h"
 
-#include "driver/platform.h"
+#include "platform/platform.h"
 #include "driver/state.h"
 #include "search/node.h"
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "board/types.h"
+#include "core/types.h"
 
 struct PathMove {
   char text[10];

@@ -5,7 +5,7 @@
 
 #include "board/movegen.h"
 #include "board/movetext.h"
-#include "driver/platform.h"
+#include "platform/platform.h"
 #include "driver/state.h"
 #include "search/think.h"
 #include "search/transtable.h"

@@ -9,7 +9,7 @@
 #include "board/movetext.h"
 #include "board/position.h"
 #include "config/settings.h"
-#include "driver/platform.h"
+#include "platform/platform.h"
 #include "driver/state.h"
 #include "eval/material.h"
 #include "eval/pst.h"

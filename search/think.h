@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "board/types.h"
+#include "core/types.h"
 #include "search/node.h"
 
 extern int64_t deadline;

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "board/types.h"
+#include "core/types.h"
 
 struct TtEntry {
   uint32_t lockWord;  // flag bits 0-1, depth bits 2-6, key low-word bits from nrTtBits up

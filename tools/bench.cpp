@@ -10,7 +10,7 @@
 #include "board/fen.h"
 #include "board/movetables.h"
 #include "board/position.h"
-#include "driver/platform.h"
+#include "platform/platform.h"
 #include "driver/state.h"
 #include "eval/hashkeys.h"
 #include "eval/material.h"

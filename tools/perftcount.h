@@ -4,7 +4,7 @@
 
 #include "board/makemove.h"
 #include "board/movegen.h"
-#include "board/types.h"
+#include "core/types.h"
 
 // The last ply is counted from the list size.
 inline uint64_t perft(int depth) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "board/types.h"
+#include "core/types.h"
 
 // The board part of a new game without the settings file or the
 // transposition table: keys from a fixed seed, empty position, move tables,

@@ -1,6 +1,6 @@
 // The only platform-specific code: unbuffered console streams, the interrupt
 // handler, the clock and the test for waiting input.
-#include "driver/platform.h"
+#include "platform/platform.h"
 
 #include <csignal>
 #include <cstdio>
