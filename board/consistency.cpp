@@ -2,12 +2,11 @@
 
 #include <cstdio>
 
+#include "board/keytables.h"
 #include "board/position.h"
+#include "board/scoretables.h"
 #include "config/settings.h"
 #include "driver/state.h"
-#include "eval/hashkeys.h"
-#include "eval/material.h"
-#include "eval/pst.h"
 
 namespace {
 

@@ -3,9 +3,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "board/keytables.h"
 #include "board/position.h"
-#include "eval/hashkeys.h"
-#include "eval/pst.h"
 
 namespace {
 
@@ -30,15 +29,6 @@ PieceCode pieceForLetter(char ch) {
 const char* skipSpaces(const char* s) {
   while (*s == ' ') ++s;
   return s;
-}
-
-int16_t tableSum(Colour c) {
-  int sum = 0;
-  for (int i = 0; i < pieceCount[c]; ++i) {
-    const int16_t* table = GetEvalTable(pieceList[c][i].piece);
-    if (table) sum += table[pieceList[c][i].square];
-  }
-  return static_cast<int16_t>(sum);
 }
 
 }  // namespace
@@ -138,7 +128,7 @@ bool loadFen(const char* fen) {
     if (end == s || halfmove < 0) return false;
   }
 
-  positionalScore[White] = tableSum(White);
-  positionalScore[Black] = tableSum(Black);
+  positionalScore[White] = positionalSum(White);
+  positionalScore[Black] = positionalSum(Black);
   return true;
 }

@@ -1,13 +1,12 @@
 #include "board/makemove.h"
 
+#include "board/keytables.h"
 #include "board/movetables.h"
 #include "board/movetext.h"
 #include "board/position.h"
+#include "board/scoretables.h"
 #include "config/settings.h"
 #include "driver/state.h"
-#include "eval/hashkeys.h"
-#include "eval/material.h"
-#include "eval/pst.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
 #include "board/position.h"
 
-#include "eval/hashkeys.h"
-#include "eval/material.h"
-#include "eval/pst.h"
+#include <cstdio>
+
+#include "board/keytables.h"
+#include "board/scoretables.h"
 
 PieceCode board[192];
 PieceEntry pieceList[2][16];
@@ -89,4 +90,27 @@ void setPieceLetters() {
     pieceLetter[(pawnBit << kind) | White] = letters[kind];
     pieceLetter[pawnBit << kind] = static_cast<char>(letters[kind] - 'A' + 'a');
   }
+}
+
+int16_t positionalSum(Colour colour) {
+  int sum = 0;
+  for (int i = 0; i < pieceCount[colour]; ++i) {
+    const int16_t* table = GetEvalTable(pieceList[colour][i].piece);
+    if (table) sum += table[pieceList[colour][i].square];
+  }
+  return static_cast<int16_t>(sum);
+}
+
+void sumPositionalScores() {
+  positionalScore[White] = positionalSum(White);
+  printf("\n");
+  positionalScore[Black] = positionalSum(Black);
+}
+
+int16_t staticScore() {
+  Colour s = sideToMove;
+  Colour o = static_cast<Colour>(1 - s);
+  int32_t own = positionalScore[s] + material[s];
+  int32_t other = positionalScore[o] + material[o];
+  return static_cast<int16_t>(own - other);
 }

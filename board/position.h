@@ -39,6 +39,13 @@ constexpr int16_t knightOffset[8] = {33, 31, -31, -33, 18, -14, 14, -18};
 constexpr int16_t diagonalDir[4] = {17, 15, -15, -17};
 constexpr int16_t straightDir[4] = {16, -16, 1, -1};
 
+// The position's positional sums: the table values of each colour's pieces
+// (over its list, in int, wrapped to 16 bits), and both sums stored.
+int16_t positionalSum(Colour colour);
+void sumPositionalScores();
+// Material and positional sums of the side to move minus the other side's.
+int16_t staticScore();
+
 void clearPosition();
 void placePiece(PieceCode piece, Square square);
 void setupInitialPosition();

@@ -56,6 +56,10 @@ constexpr int fileOf(Square s) { return s & 15; }
 constexpr int rankOf(Square s) { return (s >> 4) - 1; }
 constexpr Colour colourOf(PieceCode p) { return p & colourBit; }
 
+// Kind index 0..5 for a code by its first kind bit (pawn first), 6 for none:
+// the row of a piece's table among the piece-square and key tables.
+extern const uint8_t pieceKindIndex[256];
+
 // Room for every move a generator can produce, edited positions included:
 // at most 16 pieces a side (15 queens of 27 moves and a king), plus the
 // repeated king moves of a losing side.

@@ -5,8 +5,8 @@
 
 #include "board/movegen.h"
 #include "driver/commands.h"
-#include "platform/platform.h"
 #include "driver/state.h"
+#include "platform/platform.h"
 #include "search/node.h"
 
 namespace {

@@ -1,22 +1,7 @@
-// Position keys: random key tables, their generator, and the uniqueness check.
+// The random generator and the key tables it fills, with their uniqueness
+// check. The tables themselves are board/keytables.
 #pragma once
 #include <cstdint>
-
-#include "core/types.h"
-#include "eval/pst.h"
-
-// Keys are 64 bits: low word in the low 32 bits, high word in the high 32.
-extern uint64_t pawnHashTable[2][153];
-extern uint64_t knightHashTable[2][153];
-extern uint64_t bishopHashTable[2][153];
-extern uint64_t rookHashTable[2][153];
-extern uint64_t queenHashTable[2][153];
-extern uint64_t kingHashTable[2][153];
-extern uint64_t castlingHashTable[2][2];  // [colour][0 short, 1 long]
-extern uint64_t enPassantHashTable[9];    // file 1..8
-extern uint64_t movedHash;
-
-extern uint64_t* const hashTablesByKind[6];
 
 void seedRandom(uint32_t seed);
 double nextRandom();
@@ -24,14 +9,3 @@ uint32_t randomKeyWord();
 void initHashKeys();      // seeds from the calendar clock, then fills
 void fillHashKeys();      // fills every table from the generator as it stands
 void checkHashKeys();
-
-void reportWrongHashPiece(PieceCode code);
-
-inline const uint64_t* GetHashTable(PieceCode code) {
-  uint8_t kind = pieceKindIndex[code];
-  if (kind > 5) {
-    reportWrongHashPiece(code);
-    return nullptr;
-  }
-  return hashTablesByKind[kind] + (code & 1) * 153;
-}

@@ -1,10 +1,10 @@
 #include "eval/material.h"
 
 #include "board/position.h"
+#include "board/scoretables.h"
 #include "config/settings.h"
 #include "driver/state.h"
 
-int16_t pieceValue[128];
 uint8_t bareKing[2];
 uint8_t onlyPawns[2];
 

@@ -4,7 +4,6 @@
 
 #include "core/types.h"
 
-extern int16_t pieceValue[128];
 extern uint8_t bareKing[2];
 extern uint8_t onlyPawns[2];
 

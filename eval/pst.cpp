@@ -1,32 +1,10 @@
 #include "eval/pst.h"
 
-#include <cstdio>
-
 #include "board/position.h"
+#include "board/scoretables.h"
 #include "driver/state.h"
-#include "eval/material.h"
-
-int16_t pieceSquareTable[6][2][153];
 
 namespace {
-
-constexpr auto buildKindIndex() {
-  struct Table {
-    uint8_t v[256];
-  } t{};
-  for (int code = 0; code < 256; ++code) {
-    uint8_t kind = 6;
-    for (int k = 0; k < 6; ++k) {
-      if (code & (pawnBit << k)) {
-        kind = static_cast<uint8_t>(k);
-        break;
-      }
-    }
-    t.v[code] = kind;
-  }
-  return t;
-}
-constexpr auto kindIndexTable = buildKindIndex();
 
 // Base tables as the board looks from White's side: rank 8 first, files a..h.
 // The same values serve both colours.
@@ -113,29 +91,7 @@ constexpr int16_t blackPawnEndgameTable[9] = {0, 5, 10, 15, 20, 65, 80, 0, 0};
 
 constexpr int baseIndex(int file, int rank) { return (8 - rank) * 8 + (file - 1); }
 
-// Sum of one colour's table values over its list, in int, wrapped to 16 bits.
-int16_t sumList(Colour colour) {
-  int sum = 0;
-  for (int i = 0; i < pieceCount[colour]; ++i) {
-    const int16_t* table = GetEvalTable(pieceList[colour][i].piece);
-    if (table) sum += table[pieceList[colour][i].square];
-  }
-  return static_cast<int16_t>(sum);
-}
-
 }  // namespace
-
-const uint8_t pieceKindIndex[256] = {
-#define K(i) kindIndexTable.v[i]
-#define K8(i) K(i), K(i + 1), K(i + 2), K(i + 3), K(i + 4), K(i + 5), K(i + 6), K(i + 7)
-#define K64(i) K8(i), K8(i + 8), K8(i + 16), K8(i + 24), K8(i + 32), K8(i + 40), K8(i + 48), K8(i + 56)
-    K64(0), K64(64), K64(128), K64(192)
-#undef K64
-#undef K8
-#undef K
-};
-
-void reportWrongEvalPiece(PieceCode code) { printf("ERROR: wrong piece %d in GetEvalTable\n", code); }
 
 void buildEvalTables() {
   for (auto& kind : pieceSquareTable)
@@ -162,18 +118,4 @@ void buildEvalTables() {
     }
   }
   sumPositionalScores();
-}
-
-void sumPositionalScores() {
-  positionalScore[White] = sumList(White);
-  printf("\n");
-  positionalScore[Black] = sumList(Black);
-}
-
-int16_t staticScore() {
-  Colour s = sideToMove;
-  Colour o = static_cast<Colour>(1 - s);
-  int32_t own = positionalScore[s] + material[s];
-  int32_t other = positionalScore[o] + material[o];
-  return static_cast<int16_t>(own - other);
 }

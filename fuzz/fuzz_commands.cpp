@@ -25,10 +25,10 @@
 #include "board/position.h"
 #include "config/settings.h"
 #include "driver/commands.h"
-#include "platform/platform.h"
 #include "driver/state.h"
 #include "driver/timecontrol.h"
 #include "fuzz/fuzz_platform.h"
+#include "platform/platform.h"
 #include "search/transtable.h"
 
 extern "C" [[noreturn]] void __real_exit(int status);

@@ -1,7 +1,7 @@
 #include "search/clockwatch.h"
 
-#include "platform/platform.h"
 #include "driver/state.h"
+#include "platform/platform.h"
 #include "search/node.h"
 
 int64_t budgetCap = kNoTimeLimit;

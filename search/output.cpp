@@ -5,8 +5,8 @@
 
 #include "board/movegen.h"
 #include "board/movetext.h"
-#include "platform/platform.h"
 #include "driver/state.h"
+#include "platform/platform.h"
 #include "search/think.h"
 #include "search/transtable.h"
 

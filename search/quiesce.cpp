@@ -6,7 +6,6 @@
 #include "board/movetables.h"
 #include "board/movetext.h"
 #include "board/position.h"
-#include "eval/pst.h"
 #include "search/ordering.h"
 
 namespace {

@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "board/consistency.h"
+#include "board/keytables.h"
 #include "board/makemove.h"
 #include "board/position.h"
+#include "board/scoretables.h"
 #include "config/settings.h"
 #include "driver/state.h"
 #include "eval/hashkeys.h"

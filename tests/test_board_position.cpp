@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "board/fen.h"
+#include "board/keytables.h"
 #include "board/movetables.h"
 #include "board/position.h"
+#include "board/scoretables.h"
 #include "eval/hashkeys.h"
 #include "eval/material.h"
 #include "tests/support/engine.h"

@@ -10,6 +10,7 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/position.h"
+#include "board/scoretables.h"
 #include "eval/pst.h"
 #include "tests/support/capture.h"
 #include "tests/support/engine.h"

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "board/keytables.h"
 #include "board/position.h"
+#include "board/scoretables.h"
 #include "config/settings.h"
 #include "driver/state.h"
 #include "eval/hashkeys.h"

@@ -8,12 +8,14 @@
 #include <cstdlib>
 
 #include "board/fen.h"
+#include "board/keytables.h"
 #include "board/movetables.h"
 #include "board/position.h"
-#include "platform/platform.h"
+#include "board/scoretables.h"
 #include "driver/state.h"
 #include "eval/hashkeys.h"
 #include "eval/material.h"
+#include "platform/platform.h"
 #include "search/node.h"
 #include "search/think.h"
 #include "search/transtable.h"

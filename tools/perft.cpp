@@ -7,14 +7,16 @@
 #include <cstring>
 
 #include "board/fen.h"
+#include "board/keytables.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/movetables.h"
 #include "board/position.h"
-#include "tools/perftcount.h"
+#include "board/scoretables.h"
 #include "driver/state.h"
 #include "eval/hashkeys.h"
 #include "eval/material.h"
+#include "tools/perftcount.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "board/fen.h"
+#include "board/keytables.h"
 #include "board/movegen.h"
 #include "board/movetables.h"
 #include "board/position.h"

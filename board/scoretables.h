@@ -1,0 +1,25 @@
+// The score tables the position's sums read by piece code: piece values and
+// piece-square tables. eval/ fills them; the position, make and unmake only
+// read them.
+#pragma once
+#include <cstdint>
+
+#include "core/types.h"
+
+// Written by setPieceValues (eval/material): by code, colour bit included.
+extern int16_t pieceValue[128];
+// Written by buildEvalTables (eval/pst): [kind 0 pawn .. 5 king][colour][square].
+extern int16_t pieceSquareTable[6][2][153];
+
+void reportWrongEvalPiece(PieceCode code);
+
+// The table row for a piece code, indexed by square; nullptr (after the
+// error line) for a code without a kind bit.
+inline const int16_t* GetEvalTable(PieceCode code) {
+  uint8_t kind = pieceKindIndex[code];
+  if (kind > 5) {
+    reportWrongEvalPiece(code);
+    return nullptr;
+  }
+  return pieceSquareTable[kind][code & 1];
+}
