@@ -1,6 +1,4 @@
-// Board diagram, placing pieces while editing, taking moves back.
+// The board diagram with the side to move, rights, scores and key.
 #pragma once
 
 void displayBoard();
-void placePieceText(const char* text);
-void takeBack(const char* argument);

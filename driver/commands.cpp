@@ -7,11 +7,14 @@
 #include <cstring>
 
 #include "board/display.h"
+#include "board/edit.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/moveinput.h"
 #include "board/movetables.h"
 #include "board/movetext.h"
 #include "board/position.h"
+#include "board/takeback.h"
 #include "config/settings.h"
 #include "driver/adjudication.h"
 #include "driver/state.h"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "board/makemove.h"
+#include "board/moveinput.h"
 #include "board/movetext.h"
 #include "board/position.h"
 #include "config/settings.h"

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "board/display.h"
+#include "board/edit.h"
 #include "board/fen.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/position.h"
 #include "board/scoretables.h"
+#include "board/takeback.h"
 #include "eval/pst.h"
 #include "tests/support/capture.h"
 #include "tests/support/engine.h"
