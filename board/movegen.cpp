@@ -9,6 +9,7 @@
 #include "board/attacks.h"
 #include "board/movetables.h"
 #include "board/position.h"
+#include "core/fatal.h"
 #include "driver/state.h"
 
 uint16_t allocatedMoveLists;
@@ -283,10 +284,7 @@ void handOut(Move*& list, uint16_t& count) {
   count = workCount;
   if (count > 0) {
     Move* block = static_cast<Move*>(malloc(sizeof(Move) * count));
-    if (block == nullptr) {
-      printf("ERROR: malloc van ptr mislukt\n");
-      exit(0);
-    }
+    if (block == nullptr) reportOutOfMemory();
     memcpy(block, workWords, sizeof(Move) * count);
     list = block;
     ++allocatedMoveLists;

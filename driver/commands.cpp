@@ -23,10 +23,10 @@
 #include "eval/material.h"
 #include "platform/platform.h"
 #include "search/clockwatch.h"
-#include "search/node.h"
 #include "search/ordering.h"
 #include "search/think.h"
 #include "search/transtable.h"
+#include "search/tree.h"
 
 namespace {
 

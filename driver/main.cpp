@@ -7,7 +7,7 @@
 #include "driver/commands.h"
 #include "driver/state.h"
 #include "platform/platform.h"
-#include "search/node.h"
+#include "search/tree.h"
 
 namespace {
 

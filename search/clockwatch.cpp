@@ -2,7 +2,7 @@
 
 #include "driver/state.h"
 #include "platform/platform.h"
-#include "search/node.h"
+#include "search/tree.h"
 
 int64_t budgetCap = kNoTimeLimit;
 int64_t hardTimeLimit = kNoTimeLimit;

@@ -1,8 +1,5 @@
 #include "search/node.h"
 
-#include <cstdlib>
-#include <cstring>
-
 #include "board/attacks.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
@@ -15,28 +12,7 @@
 #include "search/output.h"
 #include "search/quiesce.h"
 #include "search/transtable.h"
-
-uint16_t allocatedPathMoves = 0;
-uint8_t stopFlag = 0;
-uint16_t startPly = 0;
-uint32_t nodeCount = 0, interiorCount = 0, leafCount = 0, nodeCredit = 0, illegalTableMoves = 0, quiesCount = 0;
-
-PathMove* newPathMove() {
-  PathMove* p = static_cast<PathMove*>(malloc(sizeof(PathMove)));
-  if (p == nullptr) reportOutOfMemory();
-  ++allocatedPathMoves;
-  p->text[0] = '\0';
-  p->move = Move{};
-  p->next = nullptr;
-  return p;
-}
-
-void freeLine(PathMove* line) {
-  if (line == nullptr) return;
-  freeLine(line->next);  // the later records first
-  free(line);
-  --allocatedPathMoves;
-}
+#include "search/tree.h"
 
 bool tableMoveIsSane(const Move& move) {
   const Colour side = sideToMove;
@@ -46,22 +22,6 @@ bool tableMoveIsSane(const Move& move) {
   if (!(move.flags & flagCapture)) return target == 0;
   if (target == 0) return (move.flags & flagEnPassant) != 0;
   return !(target & offBoard) && colourOf(target) != side;
-}
-
-void markCaptureLine(PathMove* line) {
-  // A leading "." shows where the capture search took over; the seventh
-  // character (a promotion letter at most) makes room for it.
-  char* text = line->text;
-  memmove(text + 1, text, 7);
-  text[0] = '.';
-  text[7] = '\0';
-}
-
-void unmarkCaptureLine(PathMove* line) {
-  char* text = line->text;
-  memmove(text, text + 1, 6);
-  text[6] = ' ';
-  text[7] = '\0';
 }
 
 namespace {

@@ -1,14 +1,13 @@
 #include "search/output.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "board/movegen.h"
 #include "board/movetext.h"
 #include "driver/state.h"
 #include "platform/platform.h"
-#include "search/think.h"
 #include "search/transtable.h"
+#include "search/tree.h"
 
 void printLine(const PathMove* line) {
   int count = 0;
@@ -75,9 +74,4 @@ void reportIllegalTableMove(const Move& move, bool insideTree) {
   formatMoveText(move, text);
   printf("Illegal move: %s\n", text);
   if (insideTree) printf("Error (Illegal move): %s\n", text);
-}
-
-void reportOutOfMemory() {
-  printf("ERROR: malloc van ptr mislukt\n");
-  exit(0);
 }

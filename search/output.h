@@ -2,7 +2,8 @@
 #pragma once
 #include <cstdint>
 
-#include "search/node.h"
+#include "core/types.h"
+#include "search/tree.h"
 
 void printLine(const PathMove* line);
 void printThinkingLine(int depth, int value);
@@ -12,7 +13,6 @@ void printNodeStatistics(double elapsedSeconds);  // speed over the last iterati
 void printTableStatistics();
 void printMoveGenStatistics();
 
-// Messages of the search that arise inside the tree, kept here so the
-// search files themselves hold no formatted printing.
+// The table move that failed its sanity check: "Illegal move" and, inside
+// the tree, the error line.
 void reportIllegalTableMove(const Move& move, bool insideTree);
-[[noreturn]] void reportOutOfMemory();

@@ -2,8 +2,8 @@
 #pragma once
 #include <cstdint>
 
-#include "search/node.h"
 #include "search/transtable.h"
+#include "search/tree.h"
 
 enum TtInfoKind : uint8_t { ttInfoNone = 0, ttInfoHit = 1, ttInfoProbe = 2 };
 

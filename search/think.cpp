@@ -15,16 +15,15 @@
 #include "eval/pst.h"
 #include "platform/platform.h"
 #include "search/clockwatch.h"
+#include "search/node.h"
 #include "search/ordering.h"
 #include "search/output.h"
 #include "search/quiesce.h"
 #include "search/transtable.h"
+#include "search/tree.h"
 
 int64_t deadline = 0;
-double searchStartTime = 0.0;
 int depthCap = 96;
-PathMove* rootLines[kMaxMoves];
-uint8_t shortestMateFound = 0;
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "board/position.h"
 #include "config/settings.h"
+#include "core/fatal.h"
 #include "driver/state.h"
-#include "search/node.h"
-#include "search/output.h"
+#include "search/tree.h"
 
 uint8_t transpo = 1, ref = 1, twoLevelTable = 1, ttValue = 1, ttMove = 1, useFlag = 1, timeStamp = 1;
 uint8_t keepMethod = keepNew;

@@ -16,9 +16,9 @@
 #include "eval/hashkeys.h"
 #include "eval/material.h"
 #include "platform/platform.h"
-#include "search/node.h"
 #include "search/think.h"
 #include "search/transtable.h"
+#include "search/tree.h"
 
 namespace {
 

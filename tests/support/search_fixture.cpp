@@ -3,8 +3,8 @@
 #include "board/position.h"
 #include "config/settings.h"
 #include "driver/state.h"
-#include "search/node.h"
 #include "search/transtable.h"
+#include "search/tree.h"
 #include "tests/support/engine.h"
 
 bool setUpSearch(const char* fen, int ttBits) {
