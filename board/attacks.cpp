@@ -13,9 +13,6 @@ namespace {
 Square pinnedSquares[8];
 int pinnedCount;
 
-constexpr PieceCode diagonalSliders = bishopBit | queenBit;
-constexpr PieceCode straightSliders = rookBit | queenBit;
-
 inline void addMove(Move* list, uint16_t& count, Square from, Square to, PieceCode captured,
                     PieceCode promotion, uint8_t flags) {
   Move& m = list[count++];
@@ -34,8 +31,6 @@ inline void addPromotions(Move* list, uint16_t& count, Square from, Square to, P
   addMove(list, count, from, to, captured, c | rookBit, flags);
   addMove(list, count, from, to, captured, c | bishopBit, flags);
 }
-
-inline bool onSeventhRank(Square s, Colour c) { return rankOf(s) == (c == White ? 7 : 2); }
 
 // First occupied square of a zero-terminated ray row, or 0.
 inline Square firstOccupied(const Square* ray) {
@@ -436,4 +431,87 @@ bool kingHasLegalMove() {
 
   board[king] = static_cast<PieceCode>(c | kingBit);
   return found;
+}
+
+bool enPassantExposesKing(Square from, Square to, Colour c) {
+  const Square king = kingSquare[c];
+  if (rankOf(king) != rankOf(from)) return false;
+  const Square victim = static_cast<Square>(c == White ? to - 16 : to + 16);
+  const PieceCode mover = board[from];
+  const PieceCode taken = board[victim];
+  board[from] = 0;
+  board[victim] = 0;
+  bool exposed = false;
+  for (int k = 2; k < 4 && !exposed; ++k) {  // straightDir[2] = +1 (east), [3] = -1 (west)
+    Square s;
+    PieceCode p;
+    if (firstPieceOnRay(14, straightRays[king][k], s, p) && isEnemy(p, c) && (p & straightSliders))
+      exposed = true;
+  }
+  board[from] = mover;
+  board[victim] = taken;
+  return exposed;
+}
+
+namespace {
+
+// A square a piece of side may move to by capture: an enemy piece, but never
+// the enemy king (edited positions only), as in the generators.
+inline bool capturable(PieceCode piece, Colour side) { return isEnemy(piece, side) && !(piece & kingBit); }
+
+inline bool alongPin(int16_t pin, int16_t direction) { return pin == 0 || pin == direction || pin == -direction; }
+
+}  // namespace
+
+bool sideHasLegalMove() {
+  const Colour side = sideToMove;
+  if (checkCount == 1) {
+    Move evasions[kMaxMoves];
+    uint16_t count = 0;
+    const Checker& checker = checkers[0];
+    generateCheckerCaptures(checker, evasions, count);
+    if (count != 0) return true;
+    if (checker.direction != 0 && kingSquare[side] + checker.direction != checker.square) {
+      generateInterpositions(checker, evasions, count);
+      if (count != 0) return true;
+    }
+    return kingHasLegalMove();
+  }
+  if (checkCount == 2) return kingHasLegalMove();
+  if (checkCount != 0) return false;
+
+  const int count = pieceCount[side];
+  bool hasKing = false;
+  for (int i = 0; i < count; ++i) {
+    const Square s = pieceList[side][i].square;
+    const PieceCode piece = pieceList[side][i].piece;
+    const int16_t pin = pinDirection[s];
+    if (piece & pawnBit) {
+      if ((pin == 0 || pin == 16 || pin == -16) && board[pawnPush[side][s].single] == 0) return true;
+      for (int k = 0; k < 2; ++k) {
+        const Square t = pawnCaptureTargets[side][s][k];
+        if (t == 0 || !alongPin(pin, pawnCaptureOffset[side][k])) continue;
+        if (capturable(board[t], side)) return true;
+        if (t == epSquare[gamePly] && !enPassantExposesKing(s, t, side)) return true;
+      }
+    } else if (piece & knightBit) {
+      if (pin != 0) continue;
+      for (const Square* t = knightTargets[s]; *t != 0; ++t)
+        if (board[*t] == 0 || capturable(board[*t], side)) return true;
+    } else if (piece & kingBit) {
+      hasKing = true;  // the king's own test is the dearest; it comes last
+    } else {
+      if (piece & (bishopBit | queenBit))
+        for (int k = 0; k < 4; ++k) {
+          const Square t = diagonalRays[s][k][0];
+          if (t != 0 && alongPin(pin, diagonalDir[k]) && (board[t] == 0 || capturable(board[t], side))) return true;
+        }
+      if (piece & (rookBit | queenBit))
+        for (int k = 0; k < 4; ++k) {
+          const Square t = straightRays[s][k][0];
+          if (t != 0 && alongPin(pin, straightDir[k]) && (board[t] == 0 || capturable(board[t], side))) return true;
+        }
+    }
+  }
+  return hasKing && kingHasLegalMove();
 }

@@ -1,5 +1,5 @@
-// Attack test, pin and check analysis, single-check evasions, and the quick
-// test whether the king can move.
+// Attack test, pin and check analysis, single-check evasions, and the legal
+// move tests that need no list: the king's, the whole side's, en passant's.
 #pragma once
 #include <cstdint>
 
@@ -26,3 +26,10 @@ void analysePinsAndChecks();
 void generateCheckerCaptures(const Checker& checker, Move* list, uint16_t& count);
 void generateInterpositions(const Checker& checker, Move* list, uint16_t& count);
 bool kingHasLegalMove();
+// Whether the side to move has a legal move, found piece by piece without
+// generating a list (the leaves' mate and stalemate test). Needs
+// analysePinsAndChecks for the position.
+bool sideHasLegalMove();
+// En passant along the rank: with c's king on the capturing pawn's rank,
+// lifting both pawns must not open that rank to an enemy rook or queen.
+bool enPassantExposesKing(Square from, Square to, Colour c);

@@ -34,9 +34,6 @@ static_assert(offsetof(Move, from) == 0 && offsetof(Move, to) == 2 && offsetof(M
                   offsetof(Move, promotion) == 5 && offsetof(Move, flags) == 6,
               "move word layout");
 
-constexpr PieceCode diagonalSliders = bishopBit | queenBit;
-constexpr PieceCode straightSliders = rookBit | queenBit;
-
 using Out = uint64_t*;
 
 inline Out put(Out out, Square from, Square to, PieceCode captured, PieceCode promotion, uint8_t flags) {
@@ -51,10 +48,6 @@ inline Out putPromotions(Out out, Square from, Square to, PieceCode captured, ui
   out = put(out, from, to, captured, c | rookBit, flags);
   return put(out, from, to, captured, c | bishopBit, flags);
 }
-
-inline bool onSeventhRank(Square s, Colour c) { return rankOf(s) == (c == White ? 7 : 2); }
-
-inline bool isEnemy(PieceCode p, Colour c) { return p != 0 && (p & colourBit) != c; }
 
 // By side to move and the code on a target square: 1 when it holds an enemy
 // piece that may be taken (enemy), or when it is empty or such a piece
@@ -81,28 +74,6 @@ constexpr TargetTables makeTargetTables() {
 constexpr TargetTables kTarget = makeTargetTables();
 
 inline bool allowedByPin(int16_t pin, int16_t d) { return pin == 0 || pin == d || pin == -d; }
-
-// En passant along the rank: with the king on the capturing pawn's rank,
-// lifting both pawns must not open that rank to an enemy rook or queen.
-bool enPassantExposesKing(Square from, Square to, Colour c) {
-  const Square king = kingSquare[c];
-  if (rankOf(king) != rankOf(from)) return false;
-  const Square victim = static_cast<Square>(c == White ? to - 16 : to + 16);
-  const PieceCode mover = board[from];
-  const PieceCode taken = board[victim];
-  board[from] = 0;
-  board[victim] = 0;
-  bool exposed = false;
-  for (int k = 2; k < 4 && !exposed; ++k) {  // straightDir[2] = +1 (east), [3] = -1 (west)
-    Square s;
-    PieceCode p;
-    if (firstPieceOnRay(14, straightRays[king][k], s, p) && isEnemy(p, c) && (p & straightSliders))
-      exposed = true;
-  }
-  board[from] = mover;
-  board[victim] = taken;
-  return exposed;
-}
 
 template <Colour c>
 Out pawnCaptures(Out out, Square s, int16_t pin) {

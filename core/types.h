@@ -56,6 +56,14 @@ constexpr int fileOf(Square s) { return s & 15; }
 constexpr int rankOf(Square s) { return (s >> 4) - 1; }
 constexpr Colour colourOf(PieceCode p) { return p & colourBit; }
 
+constexpr PieceCode diagonalSliders = bishopBit | queenBit;
+constexpr PieceCode straightSliders = rookBit | queenBit;
+
+// A piece of the other colour than c (neither empty nor the border).
+constexpr bool isEnemy(PieceCode p, Colour c) { return p != 0 && !(p & offBoard) && colourOf(p) != c; }
+// The rank a pawn of c promotes from.
+constexpr bool onSeventhRank(Square s, Colour c) { return rankOf(s) == (c == White ? 7 : 2); }
+
 // Kind index 0..5 for a code by its first kind bit (pawn first), 6 for none:
 // the row of a piece's table among the piece-square and key tables.
 extern const uint8_t pieceKindIndex[256];

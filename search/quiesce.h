@@ -12,8 +12,5 @@ struct TtInfo {
   TtHit hit;  // valid when kind is ttInfoHit
 };
 
-// Whether the side to move has a legal move, found piece by piece without
-// generating a list. Needs analysePinsAndChecks for the position.
-bool sideHasLegalMove();
 int16_t evaluateLeaf(TtInfo info);
 int16_t quiesce(int16_t alpha, int16_t beta, PathMove*& pvSlot, TtInfo info);
