@@ -3,10 +3,9 @@
 #include <cstdio>
 
 #include "board/keytables.h"
+#include "board/makemove.h"
 #include "board/position.h"
 #include "board/scoretables.h"
-#include "config/settings.h"
-#include "driver/state.h"
 
 namespace {
 
@@ -29,8 +28,7 @@ bool isPieceCode(PieceCode p) {
 // the tables: the castling bonus and one point per ordinary capture. The
 // expected value is therefore the table sum plus those terms for the moves
 // of the record since ply 0, assuming ply 0 held the table sum (as after
-// sumPositionalScores or loadFen) and the bonus rule of the current
-// engineSide and castleBonus.
+// sumPositionalScores or loadFen) and the castling incentive now in force.
 std::string positionProblems() {
   std::string out;
 
@@ -86,7 +84,7 @@ std::string positionProblems() {
       note(out, "material[%ld] = %ld, recomputed %ld", c, material[c], materialSum[c]);
   }
 
-  int bonus = engineSide == Black ? 200 : castleBonus;
+  const int bonus = castlingIncentive();
   for (int ply = 0; ply < gamePly; ++ply) {
     const Move& m = gameMoves[ply];
     Colour mover = static_cast<Colour>((sideToMove + gamePly - ply) & 1);

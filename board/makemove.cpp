@@ -6,7 +6,9 @@
 #include "board/position.h"
 #include "board/scoretables.h"
 #include "config/settings.h"
-#include "driver/state.h"
+#include "core/gamestate.h"
+
+uint32_t castleBonusRaisedAt = 0;
 
 namespace {
 
@@ -55,8 +57,8 @@ inline void moveOnBoard(Square from, Square to) {
 // The castling incentive: when the engine plays Black the bonus becomes 200
 // for good.
 inline int castlingBonus() {
-  if (engineSide == Black) castleBonus = 200;
-  return castleBonus;
+  if (engineSide == Black) castleBonusRaisedAt = castleBonusSets + 1;
+  return castlingIncentive();
 }
 
 }  // namespace
@@ -204,11 +206,11 @@ void unmakeMove() {
     if (m.flags & flagCastleShort) {
       const Square from = static_cast<Square>(h1 + rank), to = static_cast<Square>(f1 + rank);
       moveOnBoard(to, from);
-      addScore(c, -(castleBonus - rookTable[from] + rookTable[to]));
+      addScore(c, -(castlingIncentive() - rookTable[from] + rookTable[to]));
     } else {
       const Square from = static_cast<Square>(a1 + rank), to = static_cast<Square>(d1 + rank);
       moveOnBoard(to, from);
-      addScore(c, -(castleBonus / 2 - rookTable[from] + rookTable[to]));
+      addScore(c, -(castlingIncentive() / 2 - rookTable[from] + rookTable[to]));
     }
   }
 

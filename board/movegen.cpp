@@ -10,7 +10,8 @@
 #include "board/movetables.h"
 #include "board/position.h"
 #include "core/fatal.h"
-#include "driver/state.h"
+
+uint8_t repeatKingMoves;
 
 uint16_t allocatedMoveLists;
 uint32_t generateCalls;
@@ -325,7 +326,7 @@ Out allMoves() {
       }
     }
   }
-  if (lastBestScore < 0) {
+  if (repeatKingMoves) {
     // The position has not changed since the king's moves were made, so the
     // repetition is a copy of them.
     if (run.begin != nullptr) {

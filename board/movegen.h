@@ -6,6 +6,10 @@
 
 #include "core/types.h"
 
+// Written by the driver: set while the engine's last best-move score is below
+// zero; generateMoves then lists the king's moves a second time at the end.
+extern uint8_t repeatKingMoves;
+
 extern uint16_t allocatedMoveLists;  // blocks handed out and not yet released
 extern uint32_t generateCalls;
 extern uint32_t generatedMoves;

@@ -7,10 +7,11 @@
 #include "board/movegen.h"
 #include "board/movetext.h"
 #include "board/position.h"
-#include "config/settings.h"
-#include "driver/state.h"
+#include "core/gamestate.h"
 
 uint8_t ignoreFirstEmptyMove;
+uint8_t playedInputMove;
+int16_t castlingScoreShift;
 
 namespace {
 
@@ -46,6 +47,8 @@ void parseMove(const char* input) {
   char text[264];
   memset(text, 0, sizeof text);
   strncpy(text, input, 255);
+  playedInputMove = 0;
+  castlingScoreShift = 0;
 
   if (gamePly >= kMaxGamePlies) {
     printf("Error (game too long): %s\n", text);
@@ -83,28 +86,28 @@ void parseMove(const char* input) {
     const uint8_t rights = castleRights[gamePly];
     bool castling = false;
     if ((rights & WS) && sideToMove == White) {
-      bestScore = static_cast<int16_t>(bestScore - castleBonus);
+      castlingScoreShift = static_cast<int16_t>(castlingScoreShift - castlingIncentive());
       if (strcmp(text, "e1g1") == 0) {
         strcpy(text, "0-0");
         castling = true;
       }
     }
     if (!castling && (rights & BS) && sideToMove == Black) {
-      bestScore = static_cast<int16_t>(bestScore + castleBonus);
+      castlingScoreShift = static_cast<int16_t>(castlingScoreShift + castlingIncentive());
       if (strcmp(text, "e8g8") == 0) {
         strcpy(text, "0-0");
         castling = true;
       }
     }
     if (!castling && (rights & WL) && sideToMove == White) {
-      bestScore = static_cast<int16_t>(bestScore - castleBonus);
+      castlingScoreShift = static_cast<int16_t>(castlingScoreShift - castlingIncentive());
       if (strcmp(text, "e1c1") == 0) {
         strcpy(text, "0-0-0");
         castling = true;
       }
     }
     if (!castling && (rights & BL) && sideToMove == Black) {
-      bestScore = static_cast<int16_t>(bestScore + castleBonus);
+      castlingScoreShift = static_cast<int16_t>(castlingScoreShift + castlingIncentive());
       if (strcmp(text, "e8c8") == 0) {
         strcpy(text, "0-0-0");
         castling = true;
@@ -135,7 +138,7 @@ void parseMove(const char* input) {
       while (*start == ' ') ++start;
       if (strncmp(start, text, length) == 0) {
         makeMove(m);
-        ++moveCount;
+        playedInputMove = 1;
         played = true;
       }
     }

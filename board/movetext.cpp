@@ -1,7 +1,7 @@
 #include "board/movetext.h"
 
 #include "board/position.h"
-#include "driver/state.h"
+#include "core/gamestate.h"
 
 char captureMark = '-';
 

@@ -4,12 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/state.h"
-#include "search/transtable.h"
-
 int middlegameValue[6] = {80, 300, 310, 500, 900, 3200};
 int endgameValue[6] = {80, 300, 310, 500, 900, 3200};
 int castleBonus = 80;
+uint32_t castleBonusSets = 0;
 int timeAdjust = 76;
 int useResign = 0;
 int useDrawOffer = 0;
@@ -23,6 +21,12 @@ int useDeep = 0;
 int useOld = 0;
 int showHashStats = 0;
 int lastUseResignValue = 0;
+int concedeScore = 900;
+int resignCount = 3;
+uint8_t bookThinkerMode = 0;
+
+int requestedTtBits = 0;
+uint8_t memoryCommandEnabled = 1;
 
 namespace {
 
@@ -69,7 +73,6 @@ void applyHashSize(int v) {
   for (const HashSize& size : kHashSizes) {
     if (size.label == v) {
       requestedTtBits = size.bits;
-      nrTtBits = size.bits;
       memoryCommandEnabled = 0;
       return;
     }
@@ -186,6 +189,7 @@ void applySetting(const char* key, const char* text) {
     echoValue("end king val  ", v);
   } else if (strcmp(key, "castling_incentive") == 0) {
     castleBonus = v;
+    ++castleBonusSets;
     echoValue("castle bonus", v);
   } else if (strcmp(key, "use_draw_offer") == 0) {
     switchOn(useDrawOffer, v);

@@ -6,6 +6,9 @@
 extern int middlegameValue[6];
 extern int endgameValue[6];
 extern int castleBonus;
+// Times a setting has set castleBonus: make's raise of the bonus (board/makemove)
+// lasts until the next.
+extern uint32_t castleBonusSets;
 extern int timeAdjust;          // 76 at process start, 0 after every load
 extern int useResign;           // switches: a load only ever turns them on
 extern int useDrawOffer;
@@ -19,6 +22,15 @@ extern int useDeep;
 extern int useOld;
 extern int showHashStats;
 extern int lastUseResignValue;  // the last value read for use_resign
+extern int concedeScore;        // resign below -concedeScore (resign_score)
+extern int resignCount;         // after this many such scores in a row
+extern uint8_t bookThinkerMode; // "white" and "black" name the engine's own side
+
+// The transposition table's size, 2^requestedTtBits entries (0: the default):
+// set by the settings file and the command line, which also switch the
+// "memory" command off, and by that command.
+extern int requestedTtBits;
+extern uint8_t memoryCommandEnabled;
 
 void loadSettings(const char* name);
 void applySetting(const char* key, const char* text);

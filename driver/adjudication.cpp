@@ -3,9 +3,12 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "board/attacks.h"
+#include "board/movegen.h"
 #include "board/position.h"
 #include "config/settings.h"
 #include "driver/state.h"
+#include "eval/material.h"
 
 void endgameTest() {
   if (endgameFlag || analyzeMode) return;
@@ -30,6 +33,18 @@ bool resignationTest() {
   engineSide = Black;
   forceMode = 1;
   return true;
+}
+
+void reportNoLegalMove() {
+  const Colour side = sideToMove;
+  if (isAttacked(kingSquare[side], static_cast<Colour>(1 - side))) {
+    if (lastBestScore == 9999.0f || (lastBestScore == -9999.0f && useResign))
+      printf(side == White ? "0-1 {Black mates}\n" : "1-0 {White mates}\n");
+  } else {
+    printf("1/2-1/2 {Stalemate}\n");
+  }
+  engineSide = Black;
+  forceMode = 1;
 }
 
 bool positionRepeatedTwice() {
@@ -65,6 +80,7 @@ bool drawClaims() {
 bool afterMoveReports() {
   if (icsMode) printf("tellics whisper kibitz %s\n", commandWord);
   lastBestScore = static_cast<float>(bestScore);
+  repeatKingMoves = lastBestScore < 0;
   printf("\nbest move score = ");
   if (lastBestScore > 0) printf("+");
   printf("%0.2f\n", lastBestScore / 100);

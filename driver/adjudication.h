@@ -4,6 +4,9 @@
 
 void endgameTest();
 bool resignationTest();      // true: resigned, the loop ends
+// The search found no legal move: the result (mate as announced, or
+// stalemate), and the engine stops playing.
+void reportNoLegalMove();
 bool drawClaims();           // true: a draw was claimed, the loop ends
 bool afterMoveReports();     // true: mate announced, the move is not made
 void drawOffers();

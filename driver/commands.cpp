@@ -218,6 +218,14 @@ void commandLevel() {
   incrementMs = secondsToMs(increment);
 }
 
+// The engine's search for the side to move; a root without a legal move ends
+// the game.
+void engineSearch(int8_t limit) {
+  engineSide = sideToMove;
+  think(limit, bestMove, bestScore);
+  if (noLegalMove) reportNoLegalMove();
+}
+
 void commandAnalyze() {
   ensureGameSetUp();
   forceMode = 1;
@@ -227,7 +235,7 @@ void commandAnalyze() {
   maxDepth = 96;
   applyBlackToMoveSetup();
   if (!kingsInPlace()) return;
-  think(96, bestMove, bestScore);
+  engineSearch(96);
 }
 
 void editDialogue() {
@@ -256,6 +264,8 @@ void moveOrUnknown() {
   if (strpbrk(inputLine, kNonMoveCharacters) == nullptr) {
     ensureGameSetUp();
     parseMove(commandWord);
+    bestScore = static_cast<int16_t>(bestScore + castlingScoreShift);
+    if (playedInputMove) ++moveCount;
   } else if (moveCount != 0) {
     printf("Error (unknown command): %s\n", commandWord);
   }
@@ -382,10 +392,11 @@ bool playEngineMove() {
   }
   endgameTest();
   materialCensus();
+  if (futileNow) drawOffered = 1;
   const int64_t started = clockMilliseconds();
   setMoveTimeLimits(gamePly);
   watchMoveNow = 1;
-  think(static_cast<int8_t>(maxDepth & 0xFF), bestMove, bestScore);
+  engineSearch(static_cast<int8_t>(maxDepth & 0xFF));
   watchMoveNow = 0;
   if (bestMove.from == 0) {
     // No legal move: the search has printed the result and set force mode.
@@ -462,6 +473,7 @@ void executeLine(const char* line) {
 void commandLoop() {
   forceMode = 1;
   lastBestScore = 0;
+  repeatKingMoves = 0;
   char line[kLineSize];
   for (;;) {
     if (enginesTurn()) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "board/movegen.h"
+#include "config/settings.h"
 #include "driver/commands.h"
 #include "driver/state.h"
 #include "platform/platform.h"

@@ -3,10 +3,15 @@
 #include "board/position.h"
 #include "board/scoretables.h"
 #include "config/settings.h"
-#include "driver/state.h"
+#include "core/gamestate.h"
+
+uint8_t endgameFlag = 0;
 
 uint8_t bareKing[2];
 uint8_t onlyPawns[2];
+uint8_t insufficientMaterial = 0;
+uint8_t futilePosition = 0;
+uint8_t futileNow = 0;
 
 void setPieceValues() {
   for (auto& value : pieceValue) value = 0;
@@ -20,6 +25,7 @@ void setPieceValues() {
 }
 
 void materialCensus() {
+  futileNow = 0;
   // counts[colour][kind]: pawns .. queens; kings are not counted.
   int counts[2][5] = {};
   for (int rank = 1; rank <= 8; ++rank) {
@@ -62,7 +68,7 @@ void materialCensus() {
   // a white bishop against a black rook does not).
   if (total == 2 && (br + wr == 2 || wr + bb == 2 || wn + bn == 2 || wn == 2 || bn == 2)) {
     futilePosition = 1;
-    drawOffered = 1;
+    futileNow = 1;
   }
 
   setPieceValues();

@@ -2,7 +2,7 @@
 
 #include "board/position.h"
 #include "board/scoretables.h"
-#include "driver/state.h"
+#include "eval/material.h"
 
 namespace {
 

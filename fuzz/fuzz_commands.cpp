@@ -22,13 +22,18 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/makemove.h"
+#include "board/movegen.h"
 #include "board/position.h"
 #include "config/settings.h"
 #include "driver/commands.h"
 #include "driver/state.h"
 #include "driver/timecontrol.h"
+#include "eval/material.h"
 #include "fuzz/fuzz_platform.h"
 #include "platform/platform.h"
+#include "search/node.h"
+#include "search/think.h"
 #include "search/transtable.h"
 
 extern "C" [[noreturn]] void __real_exit(int status);
@@ -63,6 +68,7 @@ void resetEngineState() {
   bestMove = Move{0, 0, 0, 0, 0, 0};
   bestScore = 0;
   lastBestScore = 0.0f;
+  repeatKingMoves = 0;
   resignCounter = 0;
   drawOffered = futilePosition = 0;
   futileOffers = drawRequests = 0;
@@ -72,6 +78,7 @@ void resetEngineState() {
   memcpy(middlegameValue, values, sizeof values);
   memcpy(endgameValue, values, sizeof values);
   castleBonus = 80;
+  castleBonusRaisedAt = 0;
   timeAdjust = 76;
   useResign = useDrawOffer = useInsufDraw = useThreeFoldRep = useFiftyMoveRule = 0;
   useNew = 0;

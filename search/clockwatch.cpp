@@ -1,6 +1,6 @@
 #include "search/clockwatch.h"
 
-#include "driver/state.h"
+#include "core/gamestate.h"
 #include "platform/platform.h"
 #include "search/tree.h"
 

@@ -6,7 +6,6 @@
 #include "board/movetext.h"
 #include "board/position.h"
 #include "config/settings.h"
-#include "driver/state.h"
 #include "search/clockwatch.h"
 #include "search/ordering.h"
 #include "search/output.h"
@@ -23,6 +22,8 @@ bool tableMoveIsSane(const Move& move) {
   if (target == 0) return (move.flags & flagEnPassant) != 0;
   return !(target & offBoard) && colourOf(target) != side;
 }
+
+uint8_t repetitionDraw = 0, fiftyMoveDraw = 0;
 
 namespace {
 

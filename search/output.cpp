@@ -4,7 +4,7 @@
 
 #include "board/movegen.h"
 #include "board/movetext.h"
-#include "driver/state.h"
+#include "core/gamestate.h"
 #include "platform/platform.h"
 #include "search/transtable.h"
 #include "search/tree.h"

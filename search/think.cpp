@@ -10,7 +10,7 @@
 #include "board/position.h"
 #include "board/scoretables.h"
 #include "config/settings.h"
-#include "driver/state.h"
+#include "core/gamestate.h"
 #include "eval/material.h"
 #include "eval/pst.h"
 #include "platform/platform.h"
@@ -24,6 +24,8 @@
 
 int64_t deadline = 0;
 int depthCap = 96;
+uint8_t moveNowRequest = 0;
+uint8_t noLegalMove = 0;
 
 namespace {
 
@@ -51,17 +53,11 @@ void moveToFront(Move* list, int i) {
   rootLines[0] = line;
 }
 
+// The root has no legal move: the driver ends the game, and the next search
+// (should one come) stops after its first root move.
 void noLegalMoveAtRoot(Move& bestMoveOut) {
-  const Colour side = sideToMove;
-  if (isAttacked(kingSquare[side], static_cast<Colour>(1 - side))) {
-    if (lastBestScore == 9999.0f || (lastBestScore == -9999.0f && useResign))
-      printf(side == White ? "0-1 {Black mates}\n" : "1-0 {White mates}\n");
-  } else {
-    printf("1/2-1/2 {Stalemate}\n");
-  }
-  engineSide = Black;
+  noLegalMove = 1;
   moveNowRequest = 1;
-  forceMode = 1;
   bestMoveOut.from = 0;
 }
 
@@ -86,7 +82,7 @@ void think(int8_t limit, Move& bestMoveOut, int16_t& bestScoreOut) {
     stopFlag = 0;
   }
   searchStartTime = clockSeconds();
-  engineSide = sideToMove;
+  noLegalMove = 0;
   for (PathMove*& slot : rootLines) {
     freeLine(slot);
     slot = nullptr;

@@ -7,4 +7,13 @@
 extern int64_t deadline;
 extern int depthCap;
 
+// Written by think: set when the root had no legal move, a move-now request
+// for the next search (it stops after its first root move), which clears it.
+extern uint8_t moveNowRequest;
+// Written by think: the root had no legal move (bestMove.from is 0); the
+// driver then ends the game.
+extern uint8_t noLegalMove;
+
+// Searches the position for the side to move, which the caller has made
+// engineSide (move texts and the castling bonus depend on it).
 void think(int8_t limit, Move& bestMoveOut, int16_t& bestScoreOut);

@@ -7,7 +7,6 @@
 #include "board/position.h"
 #include "config/settings.h"
 #include "core/fatal.h"
-#include "driver/state.h"
 #include "search/tree.h"
 
 uint8_t transpo = 1, ref = 1, twoLevelTable = 1, ttValue = 1, ttMove = 1, useFlag = 1, timeStamp = 1;

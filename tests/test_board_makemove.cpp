@@ -12,6 +12,7 @@
 #include "driver/state.h"
 #include "eval/hashkeys.h"
 #include "eval/pst.h"
+#include "tests/support/capture.h"
 #include "tests/support/engine.h"
 
 namespace {
@@ -23,10 +24,10 @@ class MakeMove : public ::testing::Test {
   void SetUp() override {
     savedBonus = castleBonus;
     savedEngine = engineSide;
-    lastBestScore = 0;
   }
   void TearDown() override {
     castleBonus = savedBonus;
+    castleBonusRaisedAt = 0;
     engineSide = savedEngine;
   }
   int savedBonus = 0;
@@ -113,6 +114,7 @@ TEST_F(MakeMove, CastlingBonus) {
   };
   for (const BonusCase& c : cases) {
     castleBonus = 80;
+    castleBonusRaisedAt = 0;
     engineSide = c.engine;
     ASSERT_TRUE(setUpFen(c.fen)) << c.name;
     const Colour mover = sideToMove;
@@ -125,12 +127,34 @@ TEST_F(MakeMove, CastlingBonus) {
     const int16_t before = positionalScore[mover];
     play(c.move);
     EXPECT_EQ(positionalScore[mover] - before, c.bonus + tables) << c.name;
-    EXPECT_EQ(castleBonus, c.bonusAfter) << c.name;
+    EXPECT_EQ(castlingIncentive(), c.bonusAfter) << c.name;
+    EXPECT_EQ(castleBonus, 80) << c.name << ": the setting itself stays";
     EXPECT_EQ(board[makeSquare(isShort ? 6 : 4, rank)], rookBit | mover) << c.name;
     unmakeMove();
     EXPECT_EQ(positionalScore[mover], before) << c.name;
     EXPECT_EQ(board[makeSquare(isShort ? 8 : 1, rank)], rookBit | mover) << c.name;
   }
+}
+
+TEST_F(MakeMove, RaisedBonusLastsUntilASettingSetsIt) {
+  castleBonus = 80;
+  castleBonusRaisedAt = 0;
+  engineSide = Black;
+  ASSERT_TRUE(setUpFen("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1"));
+  play("e1g1");
+  unmakeMove();
+  engineSide = White;  // for good: the side changing back does not undo it
+  EXPECT_EQ(castlingIncentive(), 200);
+  const int16_t before = positionalScore[White];
+  play("e1g1");
+  const int16_t raised = positionalScore[White];
+  unmakeMove();
+  capturedOutput([] { applySetting("castling_incentive", "80"); });  // the same value still counts
+  EXPECT_EQ(castlingIncentive(), 80);
+  play("e1g1");
+  EXPECT_EQ(raised - positionalScore[White], 120);
+  unmakeMove();
+  EXPECT_EQ(positionalScore[White], before);
 }
 
 TEST_F(MakeMove, CaptureScoresAndListOrder) {

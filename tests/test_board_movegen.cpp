@@ -8,7 +8,6 @@
 #include "board/attacks.h"
 #include "board/movegen.h"
 #include "board/position.h"
-#include "driver/state.h"
 #include "tests/support/engine.h"
 
 namespace {
@@ -81,7 +80,6 @@ constexpr PresenceCase kPresence[] = {
 };
 
 TEST(MoveGen, LegalityCases) {
-  lastBestScore = 0;
   for (const PresenceCase& c : kPresence) {
     ASSERT_TRUE(setUpFen(c.fen)) << c.name;
     EXPECT_EQ(contains(texts(legalMoves()), c.move), c.legal) << c.name;
@@ -129,7 +127,6 @@ TEST(MoveGen, EvasionListsHoldOnlyEvasions) {
 
 TEST(MoveGen, GenerationOrder) {
   setUpBoard();
-  lastBestScore = 0;
   const std::vector<std::string> initial = {
       "b1c3", "b1a3", "g1h3", "g1f3", "a2a3", "a2a4", "b2b3", "b2b4", "c2c3", "c2c4",
       "d2d3", "d2d4", "e2e3", "e2e4", "f2f3", "f2f4", "g2g3", "g2g4", "h2h3", "h2h4"};
@@ -155,11 +152,11 @@ TEST(MoveGen, GenerationOrder) {
 
 TEST(MoveGen, LosingScoreRepeatsKingMoves) {
   ASSERT_TRUE(setUpFen("4k3/8/8/8/8/8/3P4/4K3 w - - 0 1"));
-  lastBestScore = 0;
+  repeatKingMoves = 0;
   std::vector<std::string> normal = texts(legalMoves());
-  lastBestScore = -0.5f;
+  repeatKingMoves = 1;
   std::vector<std::string> losing = texts(legalMoves());
-  lastBestScore = 0;
+  repeatKingMoves = 0;
   std::vector<std::string> expected = normal;
   for (const std::string& t : normal)
     if (t.compare(0, 2, "e1") == 0) expected.push_back(t);
@@ -207,11 +204,11 @@ TEST(MoveGen, CrowdedPositionFitsTheList) {
   ASSERT_TRUE(setUpFen("Q1Q1Q1Q1/8/1Q1Q1Q1Q/8/Q1Q1Q1Q1/8/1Q1Q1Q2/K6k w - - 0 1"));
   const std::vector<Move> normal = legalMoves();
   EXPECT_EQ(normal.size(), 203u);
-  lastBestScore = -1;
+  repeatKingMoves = 1;
   const size_t kingMoves = std::count_if(normal.begin(), normal.end(),
                                          [](const Move& m) { return m.from == squareOf("a1"); });
   EXPECT_EQ(legalMoves().size(), normal.size() + kingMoves);
-  lastBestScore = 0;
+  repeatKingMoves = 0;
 }
 
 TEST(MoveGen, EnemyKingIsNeverTaken) {

@@ -19,10 +19,10 @@ class MoveText : public ::testing::Test {
     savedBonus = castleBonus;
     savedEngine = engineSide;
     savedForce = forceMode;
-    lastBestScore = 0;
   }
   void TearDown() override {
     castleBonus = savedBonus;
+    castleBonusRaisedAt = 0;
     engineSide = savedEngine;
     forceMode = savedForce;
     ignoreFirstEmptyMove = 0;
@@ -82,7 +82,7 @@ struct ParseCase {
   std::string input;
   const char* played;   // coordinate of the move made, "" for none
   std::string output;   // exact text printed
-  int scoreChange;      // change of bestScore
+  int scoreChange;      // castlingScoreShift: what the driver adds to bestScore
 };
 
 const std::string kStart = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
@@ -130,22 +130,21 @@ TEST_F(MoveText, ParseMoveForms) {
     forceMode = c.force;
     engineSide = c.engine;
     castleBonus = 80;
-    bestScore = 0;
-    moveCount = 0;
+    castleBonusRaisedAt = 0;
     ignoreFirstEmptyMove = 0;
     const uint64_t keyBefore = hashKey[0];
     testing::internal::CaptureStdout();
     parseMove(c.input.c_str());
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.output) << c.name;
-    EXPECT_EQ(bestScore, c.scoreChange) << c.name;
+    EXPECT_EQ(castlingScoreShift, c.scoreChange) << c.name;
     if (*c.played) {
       ASSERT_EQ(gamePly, 1) << c.name;
       EXPECT_EQ(coordinate(gameMoves[0]), c.played) << c.name;
-      EXPECT_EQ(moveCount, 1) << c.name;
+      EXPECT_EQ(playedInputMove, 1) << c.name;
     } else {
       EXPECT_EQ(gamePly, 0) << c.name;
       EXPECT_EQ(hashKey[0], keyBefore) << c.name;
-      EXPECT_EQ(moveCount, 0) << c.name;
+      EXPECT_EQ(playedInputMove, 0) << c.name;
     }
     EXPECT_EQ(pieceLetter[knightBit | White], 'N') << c.name << ": letters restored";
     EXPECT_EQ(pieceLetter[pawnBit], 'p') << c.name << ": letters restored";

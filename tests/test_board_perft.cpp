@@ -6,7 +6,6 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/position.h"
-#include "driver/state.h"
 #include "tests/support/engine.h"
 #include "tools/perftcount.h"
 
@@ -33,7 +32,6 @@ constexpr PerftCase kPerft[] = {
 };
 
 TEST(Perft, ReferenceCounts) {
-  lastBestScore = 0;
   for (const PerftCase& c : kPerft) {
     ASSERT_TRUE(setUpFen(c.fen)) << c.name;
     EXPECT_EQ(perft(c.depth), c.nodes) << c.name;

@@ -13,7 +13,7 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "config/settings.h"
-#include "driver/state.h"
+#include "core/gamestate.h"
 #include "tests/support/engine.h"
 
 namespace {
@@ -116,7 +116,7 @@ TEST(RandomGames, IncrementalStateMatchesRecomputation) {
     // Alternate the engine's side: the castling bonus rule depends on it.
     engineSide = (game / std::size(kStarts)) % 2 ? White : Black;
     castleBonus = savedBonus;
-    lastBestScore = 0;
+    castleBonusRaisedAt = 0;
     for (int ply = 0; ply < 120; ++ply) {
       std::vector<Move> moves = legalMoves();
       crossCheckGenerators(moves, game, ply);
@@ -147,6 +147,7 @@ TEST(RandomGames, IncrementalStateMatchesRecomputation) {
     }
   }
   castleBonus = savedBonus;
+  castleBonusRaisedAt = 0;
   engineSide = savedEngine;
   EXPECT_GT(checkedMoves, 50000);
   // Every special kind of move must have been exercised many times.

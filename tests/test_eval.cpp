@@ -36,7 +36,7 @@ class Eval : public ::testing::Test {
     }
     setPieceValues();
     useInsufDraw = 0;
-    insufficientMaterial = futilePosition = drawOffered = 0;
+    insufficientMaterial = futilePosition = futileNow = 0;
     bareKing[0] = bareKing[1] = onlyPawns[0] = onlyPawns[1] = 0;
   }
   uint8_t savedEndgame = 0;
@@ -145,7 +145,7 @@ TEST_F(Eval, MaterialCensus) {
   };
   for (const CensusCase& c : cases) {
     endgameFlag = 0;
-    insufficientMaterial = futilePosition = drawOffered = 0;
+    insufficientMaterial = futilePosition = futileNow = 0;
     ASSERT_TRUE(setUpFen(c.fen)) << c.name;
     engineSide = c.engine;
     useInsufDraw = c.insufSwitch;
@@ -153,7 +153,7 @@ TEST_F(Eval, MaterialCensus) {
     EXPECT_EQ(endgameFlag, c.endgame) << c.name;
     EXPECT_EQ(insufficientMaterial, c.insufficient) << c.name;
     EXPECT_EQ(futilePosition, c.futile) << c.name;
-    EXPECT_EQ(drawOffered, c.futile) << c.name;
+    EXPECT_EQ(futileNow, c.futile) << c.name;
   }
   bareKing[0] = bareKing[1] = 0;
   ASSERT_TRUE(setUpFen("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1"));

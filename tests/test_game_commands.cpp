@@ -12,6 +12,8 @@
 #include "driver/commands.h"
 #include "driver/state.h"
 #include "driver/timecontrol.h"
+#include "eval/material.h"
+#include "search/node.h"
 #include "tests/support/capture.h"
 #include "tests/support/engine.h"
 
@@ -190,6 +192,33 @@ TEST(GameCommands, WhiteBlackForceAndA2A3) {
   blackToMoveSetup = 0;
 }
 
+TEST(GameCommands, TypedMoveCountsAndShiftsTheScore) {
+  struct Case {
+    uint8_t force;
+    const char* line;
+    int score;      // bestScore after, from 0
+    int moveCount;  // after, from 0
+  };
+  const Case cases[] = {
+      {0, "e2e4\n", -160, 1},  // both White rights looked at
+      {0, "e2e5\n", -160, 0},  // refused, the rights looked at all the same
+      {1, "e2e4\n", 0, 1},     // force mode reads no castling text
+  };
+  for (const Case& c : cases) {
+    freshDriver();
+    setUpBoard();
+    forceMode = c.force;
+    engineSide = Black;
+    castleBonus = 80;
+    bestScore = 0;
+    run(c.line);
+    EXPECT_EQ(bestScore, c.score) << c.line << " force " << int{c.force};
+    EXPECT_EQ(moveCount, c.moveCount) << c.line << " force " << int{c.force};
+  }
+  bestScore = 0;
+  moveCount = 0;
+}
+
 TEST(Adjudication, ResignsOnTheThirdScoreBelowTheThreshold) {
   useResign = 1;
   concedeScore = 900;
@@ -239,9 +268,11 @@ TEST(Adjudication, ScoreReportsAndTheMateAnnouncement) {
     EXPECT_EQ(mate, c.mate) << c.score;
     EXPECT_EQ(forceMode, c.mate ? 1 : 0) << c.score;
     EXPECT_EQ(lastBestScore, static_cast<float>(c.score));
+    EXPECT_EQ(repeatKingMoves, c.score < 0 ? 1 : 0) << c.score;  // the generator follows a losing score
   }
   bestScore = 0;
   lastBestScore = 0;
+  repeatKingMoves = 0;
 }
 
 TEST(Adjudication, DrawOffersAtMoveCountsAndInFutilePositions) {

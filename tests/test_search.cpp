@@ -16,6 +16,7 @@
 #include "board/position.h"
 #include "board/scoretables.h"
 #include "config/settings.h"
+#include "driver/adjudication.h"
 #include "driver/state.h"
 #include "eval/material.h"
 #include "eval/pst.h"
@@ -54,6 +55,7 @@ ThinkResult runThink(int limit, int budget = kNoClock, int16_t startScore = 0) {
   timeBudget = budget;
   bestScore = startScore;
   bestMove = Move{};
+  engineSide = sideToMove;  // as the driver does before every search
   ThinkResult r;
   r.output = capturedOutput([&] { think(static_cast<int8_t>(limit), bestMove, bestScore); });
   r.move = bestMove;
@@ -499,14 +501,25 @@ TEST(Think, NoLegalMoveAtTheRoot) {
     useResign = c.resign;
     engineSide = White;
     const ThinkResult r = runThink(4, kNoClock, 55);
-    EXPECT_EQ(withoutBlankLines(r.output), c.expected) << c.name;
+    EXPECT_EQ(withoutBlankLines(r.output), "") << c.name;
     EXPECT_EQ(r.move.from, 0) << c.name;
     EXPECT_EQ(r.score, 55) << c.name;
-    EXPECT_EQ(engineSide, Black) << c.name;
-    EXPECT_EQ(forceMode, 1) << c.name;
+    EXPECT_EQ(noLegalMove, 1) << c.name;
     EXPECT_EQ(moveNowRequest, 1) << c.name;
     EXPECT_EQ(ttWrites, 0u) << c.name;
+    // The driver's verdict on what the search handed up.
+    EXPECT_EQ(withoutBlankLines(capturedOutput(reportNoLegalMove)), c.expected) << c.name;
+    EXPECT_EQ(engineSide, Black) << c.name;
+    EXPECT_EQ(forceMode, 1) << c.name;
   }
+  // The next search stops after its first root move, and a root with moves
+  // clears the verdict.
+  ASSERT_TRUE(setUpSearch(kInitial));
+  moveNowRequest = 1;
+  const ThinkResult next = runThink(4);
+  EXPECT_NE(next.move.from, 0);
+  EXPECT_EQ(noLegalMove, 0);
+  EXPECT_EQ(moveNowRequest, 0);
   lastBestScore = 0.0f;
   useResign = 0;
   forceMode = moveNowRequest = 0;

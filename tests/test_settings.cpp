@@ -71,7 +71,7 @@ TEST(Settings, EachRecordSetsItsValueAndEchoes) {
       {"*Use_New 0", "", [] { return useNew == 0 && useBig1 == 1; }},
       {"*Use_Big1 0", "", [] { return useBig1 == 0; }},
       {"*use_hashsize 22", "\n[morvane] using hashsize 22mb selected\n",
-       [] { return requestedTtBits == 20 && nrTtBits == 20 && memoryCommandEnabled == 0; }},
+       [] { return requestedTtBits == 20 && memoryCommandEnabled == 0; }},
       {"*use_hashsize 32", "\n[morvane] using hashsize 32mb selected\n", [] { return requestedTtBits == 19; }},
       {"*use_hashsize 64",
        "\n[morvane] using hashsize 64mb selected\n[morvane] hash size selected not supported\n"

@@ -147,6 +147,7 @@ struct SearchOutcome {
 SearchOutcome search(int limit) {
   bestMove = Move{};
   bestScore = 0;
+  engineSide = sideToMove;  // as the driver does before every search
   SearchOutcome r;
   r.output = capturedOutput([&] { think(static_cast<int8_t>(limit), bestMove, bestScore); });
   r.move = bestMove;

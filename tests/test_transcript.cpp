@@ -278,6 +278,32 @@ TEST(Transcript, DrawAnswersRunThroughTheirCycleOfTen) {
   }
 }
 
+TEST(Transcript, FutileMaterialBeforeTheEnginesMoveCountsAsADrawOffer) {
+  struct Case {
+    const char* name;
+    const char* pieces;  // the edit lines after the white king
+    const char* answer;
+  };
+  const Case cases[] = {
+      {"rook against rook", "Ra1\nc\nKe8\nRh8\n", "\nMorvane accepts your offer!\n\noffer draw\n"},
+      {"rook and pawn against rook", "Ra1\nPa2\nc\nKe8\nRh8\n", "\ndraw offer declined!\n"},
+  };
+  for (const Case& c : cases) {
+    TranscriptResult r = runTranscript(std::string("xboard\nnew\nforce\nedit\n#\nKe1\n") + c.pieces +
+                                       ".\nsd 1\ngo\n" + kMark + "draw\n");
+    EXPECT_EQ(afterMark(r).rfind(c.answer, 0), 0u) << c.name << ":\n" << afterMark(r);
+  }
+}
+
+TEST(Transcript, NoLegalMoveForTheEngineEndsTheGame) {
+  // White to move, stalemated: the result, then the engine waits in force
+  // mode (a second "go" would find the same).
+  TranscriptResult r = runTranscript(std::string("xboard\nnew\nforce\nedit\n#\nKa1\nc\nKh8\nQb3\n.\nsd 3\n") +
+                                     kMark + "go\nping 5\n");
+  EXPECT_EQ(afterMark(r),
+            "\n[MorVane] endgame reached\n\n1/2-1/2 {Stalemate}\npong 5\n" + std::string(kAllocationReport));
+}
+
 TEST(Transcript, IcsModeCopiesRepliesToTheServer) {
   TranscriptResult r = runTranscript(std::string("xboard\nics chess.example\nname Alice Smith\n") +
                                      "told Bob hello there\nnew\nnopost\nsd 1\ne2e4\n" + kMark + "ics -\nname Carol\n");

@@ -13,7 +13,6 @@
 #include "board/movetables.h"
 #include "board/position.h"
 #include "board/scoretables.h"
-#include "driver/state.h"
 #include "eval/hashkeys.h"
 #include "eval/material.h"
 #include "tools/perftcount.h"
@@ -53,7 +52,6 @@ int main(int argc, char** argv) {
   initMoveTables();
   setPieceLetters();
   setPieceValues();
-  lastBestScore = 0;
   if (!loadFen(argv[arg])) {
     fprintf(stderr, "morvane-perft: not a usable FEN: %s\n", argv[arg]);
     return 2;

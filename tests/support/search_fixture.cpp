@@ -1,8 +1,11 @@
 #include "tests/support/search_fixture.h"
 
+#include "board/movegen.h"
 #include "board/position.h"
 #include "config/settings.h"
 #include "driver/state.h"
+#include "eval/material.h"
+#include "search/think.h"
 #include "search/transtable.h"
 #include "search/tree.h"
 #include "tests/support/engine.h"
@@ -28,6 +31,7 @@ bool setUpSearch(const char* fen, int ttBits) {
   positionEdited = 0;
   moveNowRequest = 0;
   lastBestScore = 0.0f;
+  repeatKingMoves = 0;
   bestScore = 0;
   endgameFlag = 0;
   startPly = gamePly;
