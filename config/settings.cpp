@@ -23,7 +23,7 @@ int showHashStats = 0;
 int lastUseResignValue = 0;
 int concedeScore = 900;
 int resignCount = 3;
-uint8_t bookThinkerMode = 0;
+int bookThinkerMode = 0;
 
 int requestedTtBits = 0;
 uint8_t memoryCommandEnabled = 1;
@@ -33,12 +33,66 @@ namespace {
 constexpr int kKeyLimit = 119;
 constexpr int kValueLimit = 3999;
 
-struct HashSize {
-  int label;
-  int bits;
+// How a key's value reaches its target, and what is echoed (nothing for 0
+// unless said otherwise).
+enum class Apply : uint8_t {
+  value,        // the value; echo "label = value"
+  switchOn,     // 1 unless the value is 0 (a load never switches off); echo "using label selected"
+  choice,       // the value; echo the line as written
+  // The special rows.
+  resign,       // use_resign: a switch that also keeps the value read
+  resignScore,  // resign_score: ten times the value, only after use_resign
+  resignCount,  // resign_count: always taken, echoed only after use_resign
+  timeAdjust,   // time_adjust: refused from 100 up, 0 leaves it alone
+  castleBonus,  // castling_incentive: a value that also ends make's raise
+  hashSize,     // use_hashsize: a row of kHashSizes
 };
-// The larger label 32 selects the smaller table, as on the command line.
-constexpr HashSize kHashSizes[] = {{3, 16}, {6, 17}, {12, 18}, {22, 20}, {32, 19}, {82, 22}, {164, 23}};
+
+struct SettingKey {
+  const char* key;
+  Apply apply;
+  int* target;
+  const char* echo;
+};
+
+constexpr SettingKey kSettingKeys[] = {
+    {"use_bookthinker", Apply::switchOn, &bookThinkerMode, "bookthinker"},
+    {"use_resign", Apply::resign, &useResign, "resign"},
+    {"resign_score", Apply::resignScore, &concedeScore, nullptr},
+    {"resign_count", Apply::resignCount, &resignCount, nullptr},
+    {"time_adjust", Apply::timeAdjust, &timeAdjust, nullptr},
+    {"pawn_value", Apply::value, &middlegameValue[0], "pawn value  "},
+    {"knight_value", Apply::value, &middlegameValue[1], "knight value"},
+    {"bishop_value", Apply::value, &middlegameValue[2], "bishop value"},
+    {"rook_value", Apply::value, &middlegameValue[3], "rook value  "},
+    {"queen_value", Apply::value, &middlegameValue[4], "queen value "},
+    {"king_value", Apply::value, &middlegameValue[5], "king value  "},
+    {"pawn_value_endgame", Apply::value, &endgameValue[0], "end pawn val  "},
+    {"knight_value_endgame", Apply::value, &endgameValue[1], "end knight val"},
+    {"bishop_value_endgame", Apply::value, &endgameValue[2], "end bishop val"},
+    {"rook_value_endgame", Apply::value, &endgameValue[3], "end rook val  "},
+    {"queen_value_endgame", Apply::value, &endgameValue[4], "end queen val "},
+    {"king_value_endgame", Apply::value, &endgameValue[5], "end king val  "},
+    {"castling_incentive", Apply::castleBonus, &castleBonus, "castle bonus"},
+    {"use_draw_offer", Apply::switchOn, &useDrawOffer, "offer-drw"},
+    {"use_insuf_draw", Apply::switchOn, &useInsufDraw, "insuf-drw"},
+    {"use_three_fold_rep", Apply::switchOn, &useThreeFoldRep, "3-fold rep"},
+    {"use_fifty_move_rule", Apply::switchOn, &useFiftyMoveRule, "50 move rule"},
+    {"use_hashsize", Apply::hashSize, nullptr, nullptr},
+    {"Use_New", Apply::choice, &useNew, "\n[morvane] hashtable keep method = new\n"},
+    {"Use_Big1", Apply::choice, &useBig1, "\n[morvane] hashtable keep method = big1\n"},
+    {"Use_BigAll", Apply::choice, &useBigAll, "\n[morvane] hashtable keep method = bigall\n"},
+    {"Use_Deep", Apply::choice, &useDeep, "\n[morvane] hashtable keep method = deep\n"},
+    {"Use_Old", Apply::choice, &useOld, "\n[morvane] hashtable keep method = old\n"},
+    {"show_hash_stats", Apply::choice, &showHashStats, "\n[morvane] show hash stats       = yes\n"},
+};
+static_assert(sizeof(kSettingKeys) / sizeof(kSettingKeys[0]) == 29, "the settings file knows 29 keys");
+
+const SettingKey* findKey(const char* word) {
+  for (const SettingKey& row : kSettingKeys)
+    if (strcmp(row.key, word) == 0) return &row;
+  return nullptr;
+}
 
 // A value: optional blanks, optional sign, digits; anything else ends it.
 // Out-of-range numbers saturate instead of overflowing.
@@ -59,14 +113,6 @@ int readValue(const char* text) {
   return static_cast<int>(v);
 }
 
-void echoValue(const char* label, int v) {
-  if (v != 0) printf("\n[morvane] %s = %d\n", label, v);
-}
-
-void echoSwitch(const char* label, int v) {
-  if (v != 0) printf("\n[morvane] using %s selected\n", label);
-}
-
 void applyHashSize(int v) {
   if (v == 0) return;
   printf("\n[morvane] using hashsize %dmb selected\n", v);
@@ -81,26 +127,45 @@ void applyHashSize(int v) {
   printf("[morvane] using default 32mb hash size\n");
 }
 
-// Switches are only ever switched on by a load.
-void switchOn(int& flag, int v) {
-  if (v != 0) flag = 1;
-}
-
-constexpr const char* kKeys[] = {
-    "use_bookthinker",      "use_resign",           "resign_score",         "resign_count",
-    "time_adjust",          "pawn_value",           "knight_value",         "bishop_value",
-    "rook_value",           "queen_value",          "king_value",           "pawn_value_endgame",
-    "knight_value_endgame", "bishop_value_endgame", "rook_value_endgame",   "queen_value_endgame",
-    "king_value_endgame",   "castling_incentive",   "use_draw_offer",       "use_insuf_draw",
-    "use_three_fold_rep",   "use_fifty_move_rule",  "use_hashsize",         "Use_New",
-    "Use_Big1",             "Use_BigAll",           "Use_Deep",             "Use_Old",
-    "show_hash_stats"};
-static_assert(sizeof(kKeys) / sizeof(kKeys[0]) == 29, "the settings file knows 29 keys");
-
-bool isKey(const char* word) {
-  for (const char* key : kKeys)
-    if (strcmp(key, word) == 0) return true;
-  return false;
+void applySpecial(const SettingKey& row, int v) {
+  switch (row.apply) {
+    case Apply::resign:
+      if (v != 0) *row.target = 1;
+      lastUseResignValue = v;
+      if (v != 0) printf("\n[morvane] using %s selected\n", row.echo);
+      break;
+    case Apply::resignScore:
+      if (v != 0 && lastUseResignValue != 0) {
+        // Kept within +-INT_MAX so that the threshold can be negated.
+        const long long score = 10LL * v;
+        *row.target = score > INT_MAX ? INT_MAX : score < -INT_MAX ? -INT_MAX : static_cast<int>(score);
+        printf("\n[morvane] resign score = -%d%s", v, v == 900 ? " (default)\n" : "\n");
+      }
+      break;
+    case Apply::resignCount:
+      *row.target = v;
+      if (lastUseResignValue != 0) printf("\n[morvane] resign count = %d%s", v, v == 3 ? " (default)\n" : "\n");
+      break;
+    case Apply::timeAdjust:
+      if (v >= 100) {
+        // The budget divides by 100 - time_adjust: refuse what would break it.
+        printf("\n[morvane] time_adjust = %d refused: it must be below 100\n", v);
+      } else if (v != 0) {
+        *row.target = v;
+        printf("\n[morvane] time adjust  = %d%s", v, v == 70 ? " (default)\n" : "\n");
+      }
+      break;
+    case Apply::castleBonus:
+      *row.target = v;
+      ++castleBonusSets;
+      if (v != 0) printf("\n[morvane] %s = %d\n", row.echo, v);
+      break;
+    case Apply::hashSize:
+      applyHashSize(v);
+      break;
+    default:
+      break;
+  }
 }
 
 bool isBlank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
@@ -124,105 +189,27 @@ void readToken(FILE* file, char* token, int limit) {
 void applySetting(const char* key, const char* text) {
   // No text: the file did not name the key, which keeps its current value.
   if (key == nullptr || text == nullptr) return;
+  const SettingKey* row = findKey(key);
+  if (row == nullptr) return;
   const int v = readValue(text);
-  if (strcmp(key, "use_bookthinker") == 0) {
-    if (v != 0) bookThinkerMode = 1;
-    echoSwitch("bookthinker", v);
-  } else if (strcmp(key, "use_resign") == 0) {
-    switchOn(useResign, v);
-    lastUseResignValue = v;
-    echoSwitch("resign", v);
-  } else if (strcmp(key, "resign_score") == 0) {
-    if (v != 0 && lastUseResignValue != 0) {
-      // Kept within +-INT_MAX so that the threshold can be negated.
-      const long long score = 10LL * v;
-      concedeScore = score > INT_MAX ? INT_MAX : score < -INT_MAX ? -INT_MAX : static_cast<int>(score);
-      printf("\n[morvane] resign score = -%d%s", v, v == 900 ? " (default)\n" : "\n");
-    }
-  } else if (strcmp(key, "resign_count") == 0) {
-    resignCount = v;
-    if (lastUseResignValue != 0)
-      printf("\n[morvane] resign count = %d%s", v, v == 3 ? " (default)\n" : "\n");
-  } else if (strcmp(key, "time_adjust") == 0) {
-    if (v >= 100) {
-      // The budget divides by 100 - time_adjust: refuse what would break it.
-      printf("\n[morvane] time_adjust = %d refused: it must be below 100\n", v);
-    } else if (v != 0) {
-      timeAdjust = v;
-      printf("\n[morvane] time adjust  = %d%s", v, v == 70 ? " (default)\n" : "\n");
-    }
-  } else if (strcmp(key, "pawn_value") == 0) {
-    middlegameValue[0] = v;
-    echoValue("pawn value  ", v);
-  } else if (strcmp(key, "knight_value") == 0) {
-    middlegameValue[1] = v;
-    echoValue("knight value", v);
-  } else if (strcmp(key, "bishop_value") == 0) {
-    middlegameValue[2] = v;
-    echoValue("bishop value", v);
-  } else if (strcmp(key, "rook_value") == 0) {
-    middlegameValue[3] = v;
-    echoValue("rook value  ", v);
-  } else if (strcmp(key, "queen_value") == 0) {
-    middlegameValue[4] = v;
-    echoValue("queen value ", v);
-  } else if (strcmp(key, "king_value") == 0) {
-    middlegameValue[5] = v;
-    echoValue("king value  ", v);
-  } else if (strcmp(key, "pawn_value_endgame") == 0) {
-    endgameValue[0] = v;
-    echoValue("end pawn val  ", v);
-  } else if (strcmp(key, "knight_value_endgame") == 0) {
-    endgameValue[1] = v;
-    echoValue("end knight val", v);
-  } else if (strcmp(key, "bishop_value_endgame") == 0) {
-    endgameValue[2] = v;
-    echoValue("end bishop val", v);
-  } else if (strcmp(key, "rook_value_endgame") == 0) {
-    endgameValue[3] = v;
-    echoValue("end rook val  ", v);
-  } else if (strcmp(key, "queen_value_endgame") == 0) {
-    endgameValue[4] = v;
-    echoValue("end queen val ", v);
-  } else if (strcmp(key, "king_value_endgame") == 0) {
-    endgameValue[5] = v;
-    echoValue("end king val  ", v);
-  } else if (strcmp(key, "castling_incentive") == 0) {
-    castleBonus = v;
-    ++castleBonusSets;
-    echoValue("castle bonus", v);
-  } else if (strcmp(key, "use_draw_offer") == 0) {
-    switchOn(useDrawOffer, v);
-    echoSwitch("offer-drw", v);
-  } else if (strcmp(key, "use_insuf_draw") == 0) {
-    switchOn(useInsufDraw, v);
-    echoSwitch("insuf-drw", v);
-  } else if (strcmp(key, "use_three_fold_rep") == 0) {
-    switchOn(useThreeFoldRep, v);
-    echoSwitch("3-fold rep", v);
-  } else if (strcmp(key, "use_fifty_move_rule") == 0) {
-    switchOn(useFiftyMoveRule, v);
-    echoSwitch("50 move rule", v);
-  } else if (strcmp(key, "use_hashsize") == 0) {
-    applyHashSize(v);
-  } else if (strcmp(key, "Use_New") == 0) {
-    useNew = v;
-    if (v != 0) printf("\n[morvane] hashtable keep method = new\n");
-  } else if (strcmp(key, "Use_Big1") == 0) {
-    useBig1 = v;
-    if (v != 0) printf("\n[morvane] hashtable keep method = big1\n");
-  } else if (strcmp(key, "Use_BigAll") == 0) {
-    useBigAll = v;
-    if (v != 0) printf("\n[morvane] hashtable keep method = bigall\n");
-  } else if (strcmp(key, "Use_Deep") == 0) {
-    useDeep = v;
-    if (v != 0) printf("\n[morvane] hashtable keep method = deep\n");
-  } else if (strcmp(key, "Use_Old") == 0) {
-    useOld = v;
-    if (v != 0) printf("\n[morvane] hashtable keep method = old\n");
-  } else if (strcmp(key, "show_hash_stats") == 0) {
-    showHashStats = v;
-    if (v != 0) printf("\n[morvane] show hash stats       = yes\n");
+  switch (row->apply) {
+    case Apply::value:
+      *row->target = v;
+      if (v != 0) printf("\n[morvane] %s = %d\n", row->echo, v);
+      break;
+    case Apply::switchOn:
+      if (v != 0) {
+        *row->target = 1;
+        printf("\n[morvane] using %s selected\n", row->echo);
+      }
+      break;
+    case Apply::choice:
+      *row->target = v;
+      if (v != 0) fputs(row->echo, stdout);
+      break;
+    default:
+      applySpecial(*row, v);
+      break;
   }
 }
 
@@ -243,7 +230,7 @@ void loadSettings(const char* name) {
     // record's key; a record cut short by the end of the file has value 0.
     readToken(file, key, kKeyLimit);
     readToken(file, value, kValueLimit);
-    if (isKey(key)) applySetting(key, value);
+    applySetting(key, value);
     value[0] = '\0';
   }
   printf("\ndone. \n\n");

@@ -24,13 +24,25 @@ extern int showHashStats;
 extern int lastUseResignValue;  // the last value read for use_resign
 extern int concedeScore;        // resign below -concedeScore (resign_score)
 extern int resignCount;         // after this many such scores in a row
-extern uint8_t bookThinkerMode; // "white" and "black" name the engine's own side
+extern int bookThinkerMode;     // "white" and "black" name the engine's own side
 
 // The transposition table's size, 2^requestedTtBits entries (0: the default):
 // set by the settings file and the command line, which also switch the
 // "memory" command off, and by that command.
 extern int requestedTtBits;
 extern uint8_t memoryCommandEnabled;
+
+// The table sizes: "use_hashsize" and the command line's "-hash-N" name a
+// row by its label N, the "memory" command by the first row whose "below"
+// exceeds its megabytes. The larger label 32 selects the smaller table, as
+// the GUIs expect.
+struct HashSize {
+  int label;
+  int below;
+  int bits;
+};
+constexpr HashSize kHashSizes[] = {{3, 5, 16},   {6, 10, 17},  {12, 18, 18}, {22, 26, 20},
+                                   {32, 50, 19}, {82, 100, 22}, {164, 200, 23}};
 
 void loadSettings(const char* name);
 void applySetting(const char* key, const char* text);

@@ -57,13 +57,6 @@ constexpr const char* kFeatureLines[] = {
 };
 static_assert(sizeof(kFeatureLines) / sizeof(kFeatureLines[0]) == 17, "seventeen feature lines");
 
-struct MemorySize {
-  int below;  // sizes below this many megabytes
-  int bits;
-};
-// The larger label 32 selects the smaller table, as on the command line.
-constexpr MemorySize kMemorySizes[] = {{5, 16}, {10, 17}, {18, 18}, {26, 20}, {50, 19}, {100, 22}, {200, 23}};
-
 int clampToInt(int64_t v) {
   if (v > INT_MAX) return INT_MAX;
   if (v < INT_MIN) return INT_MIN;
@@ -171,7 +164,7 @@ void commandGo() {
 void commandMemory() {
   int n = 0;
   if (!memoryCommandEnabled || !readArgumentNumber(n)) return;
-  for (const MemorySize& size : kMemorySizes) {
+  for (const HashSize& size : kHashSizes) {
     if (n < size.below) {
       requestedTtBits = size.bits;
       return;

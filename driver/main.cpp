@@ -12,14 +12,6 @@
 
 namespace {
 
-struct HashOption {
-  const char* text;
-  int bits;
-};
-// The larger label "-hash-32" selects the smaller table, as the GUIs expect.
-constexpr HashOption kHashOptions[] = {{"-hash-3", 16},  {"-hash-6", 17},  {"-hash-12", 18}, {"-hash-22", 20},
-                                       {"-hash-32", 19}, {"-hash-82", 22}, {"-hash-164", 23}};
-
 void printAllocationStats() {
   printf("Allocated move lists: %d\n", allocatedMoveLists);
   printf("Allocated path moves: %d\n", allocatedPathMoves);
@@ -32,9 +24,11 @@ int main(int argc, char** argv) {
   makeStreamsUnbuffered();
   installInterruptHandler();
   for (int i = 1; i < argc; ++i) {
-    for (const HashOption& option : kHashOptions) {
-      if (strcmp(argv[i], option.text) == 0) {
-        requestedTtBits = option.bits;
+    for (const HashSize& size : kHashSizes) {
+      char option[16];
+      snprintf(option, sizeof option, "-hash-%d", size.label);
+      if (strcmp(argv[i], option) == 0) {
+        requestedTtBits = size.bits;
         memoryCommandEnabled = 0;
       }
     }
