@@ -11,22 +11,18 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/moveinput.h"
-#include "board/movetables.h"
 #include "board/movetext.h"
 #include "board/position.h"
 #include "board/takeback.h"
 #include "config/settings.h"
 #include "driver/adjudication.h"
+#include "driver/newgame.h"
 #include "driver/state.h"
 #include "driver/timecontrol.h"
-#include "eval/hashkeys.h"
 #include "eval/material.h"
 #include "platform/platform.h"
 #include "search/clockwatch.h"
-#include "search/ordering.h"
 #include "search/think.h"
-#include "search/transtable.h"
-#include "search/tree.h"
 
 namespace {
 
@@ -420,36 +416,6 @@ int clockTimeBudget(int clock, int64_t incrementMs, int adjust, int tenth) {
   // A divisor below 1 cannot come from the settings file, which refuses it.
   const int64_t divisor = 100 - static_cast<int64_t>(adjust) < 1 ? 1 : 100 - static_cast<int64_t>(adjust);
   return clampToInt(incrementMs + clock / divisor * 10 + tenth);
-}
-
-void editInit() {
-  initTransTable();
-  initHashKeys();
-  checkHashKeys();
-  clearPosition();
-  initMoveTables();
-  setPieceLetters();
-  setPieceValues();
-  allocatedMoveLists = 0;
-  allocatedPathMoves = 0;
-  // clearPosition leaves the history counters alone. The packing tables are
-  // constant; building them here keeps an "edit" before any "new" sound.
-  memset(historyTable, 0, sizeof historyTable);
-  buildPackingTables();
-}
-
-void newGameInit() {
-  loadSettings("morvane.ini");
-  editInit();  // the tables and an empty position, as for "edit"
-  setupInitialPosition();
-  // The piece-square tables are used as listed, so there is no rescaling step.
-  ignoreFirstEmptyMove = 1;
-  forceMode = 0;
-  maxDepth = 80;
-  moveCount = 0;
-  timeBudget = 0;
-  movesLeftTenth = 0;
-  depthLimitHold = 0;
 }
 
 void executeLine(const char* line) {

@@ -1,9 +1,7 @@
-// The command loop and the new-game sequence.
+// The command loop and its commands.
 #pragma once
 #include <cstdint>
 
-void newGameInit();
-void editInit();
 void commandLoop();
 
 // Executes one input line as the loop does (prompt, lookup, reply); the

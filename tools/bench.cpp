@@ -8,12 +8,9 @@
 #include <cstdlib>
 
 #include "board/fen.h"
-#include "board/keytables.h"
-#include "board/movetables.h"
 #include "board/position.h"
-#include "board/scoretables.h"
+#include "driver/newgame.h"
 #include "driver/state.h"
-#include "eval/hashkeys.h"
 #include "eval/material.h"
 #include "platform/platform.h"
 #include "search/think.h"
@@ -42,12 +39,7 @@ constexpr BenchPosition kPositions[] = {
 };
 
 void setUpEngine() {
-  seedRandom(20261222);
-  fillHashKeys();
-  clearPosition();
-  initMoveTables();
-  setPieceLetters();
-  setPieceValues();
+  setUpEmptyBoard(20261222);
   setupInitialPosition();
   buildPackingTables();
   initTransTable();

@@ -7,14 +7,10 @@
 #include <cstring>
 
 #include "board/fen.h"
-#include "board/keytables.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
-#include "board/movetables.h"
 #include "board/position.h"
-#include "board/scoretables.h"
-#include "eval/hashkeys.h"
-#include "eval/material.h"
+#include "driver/newgame.h"
 #include "tools/perftcount.h"
 
 namespace {
@@ -46,12 +42,7 @@ int main(int argc, char** argv) {
   }
   const int depth = atoi(argv[arg + 1]);
 
-  seedRandom(20261222);
-  fillHashKeys();
-  clearPosition();
-  initMoveTables();
-  setPieceLetters();
-  setPieceValues();
+  setUpEmptyBoard(20261222);
   if (!loadFen(argv[arg])) {
     fprintf(stderr, "morvane-perft: not a usable FEN: %s\n", argv[arg]);
     return 2;

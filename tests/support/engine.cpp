@@ -3,21 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "board/fen.h"
-#include "board/keytables.h"
 #include "board/movegen.h"
-#include "board/movetables.h"
 #include "board/position.h"
-#include "eval/hashkeys.h"
-#include "eval/material.h"
+#include "driver/newgame.h"
 #include "eval/pst.h"
 
 void setUpBoard(uint32_t seed) {
-  seedRandom(seed);
-  fillHashKeys();
-  clearPosition();
-  initMoveTables();
-  setPieceLetters();
-  setPieceValues();
+  setUpEmptyBoard(seed);
   setupInitialPosition();
 }
 

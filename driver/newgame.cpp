@@ -1,0 +1,63 @@
+#include "driver/newgame.h"
+
+#include <cstring>
+
+#include "board/movegen.h"
+#include "board/moveinput.h"
+#include "board/movetables.h"
+#include "board/position.h"
+#include "config/settings.h"
+#include "driver/state.h"
+#include "eval/hashkeys.h"
+#include "eval/material.h"
+#include "search/ordering.h"
+#include "search/transtable.h"
+#include "search/tree.h"
+
+namespace {
+
+void emptyBoardWithTables() {
+  clearPosition();
+  initMoveTables();
+  setPieceLetters();
+  setPieceValues();
+}
+
+}  // namespace
+
+void setUpEmptyBoard() {
+  initHashKeys();
+  checkHashKeys();
+  emptyBoardWithTables();
+}
+
+void setUpEmptyBoard(uint32_t seed) {
+  seedRandom(seed);
+  fillHashKeys();
+  emptyBoardWithTables();
+}
+
+void editInit() {
+  initTransTable();
+  setUpEmptyBoard();
+  allocatedMoveLists = 0;
+  allocatedPathMoves = 0;
+  // clearPosition leaves the history counters alone. The packing tables are
+  // constant; building them here keeps an "edit" before any "new" sound.
+  memset(historyTable, 0, sizeof historyTable);
+  buildPackingTables();
+}
+
+void newGameInit() {
+  loadSettings("morvane.ini");
+  editInit();  // the tables and an empty position, as for "edit"
+  setupInitialPosition();
+  // The piece-square tables are used as listed, so there is no rescaling step.
+  ignoreFirstEmptyMove = 1;
+  forceMode = 0;
+  maxDepth = 80;
+  moveCount = 0;
+  timeBudget = 0;
+  movesLeftTenth = 0;
+  depthLimitHold = 0;
+}
