@@ -39,6 +39,112 @@ void toDashForm(char* text) {
   text[5] = 0;
 }
 
+// The piece letters the matching reads: a space for a pawn of either colour,
+// "#" for everything else, so that the matched texts are coordinates.
+void setMatchingLetters() {
+  for (auto& letter : pieceLetter) letter = '#';
+  for (int kind = 0; kind < 6; ++kind) {
+    pieceLetter[pawnBit << kind] = ' ';
+    pieceLetter[(pawnBit << kind) | White] = ' ';
+  }
+}
+
+// A coordinate text outside force mode: a castling king move becomes "0-0" or
+// "0-0-0", anything else the dash form. Each castling right of the side to
+// move that is looked at shifts the engine's score by the incentive.
+void readCoordinates(char* text, char& promotionLetter) {
+  const uint8_t rights = castleRights[gamePly];
+  bool castling = false;
+  if ((rights & WS) && sideToMove == White) {
+    castlingScoreShift = static_cast<int16_t>(castlingScoreShift - castlingIncentive());
+    if (strcmp(text, "e1g1") == 0) {
+      strcpy(text, "0-0");
+      castling = true;
+    }
+  }
+  if (!castling && (rights & BS) && sideToMove == Black) {
+    castlingScoreShift = static_cast<int16_t>(castlingScoreShift + castlingIncentive());
+    if (strcmp(text, "e8g8") == 0) {
+      strcpy(text, "0-0");
+      castling = true;
+    }
+  }
+  if (!castling && (rights & WL) && sideToMove == White) {
+    castlingScoreShift = static_cast<int16_t>(castlingScoreShift - castlingIncentive());
+    if (strcmp(text, "e1c1") == 0) {
+      strcpy(text, "0-0-0");
+      castling = true;
+    }
+  }
+  if (!castling && (rights & BL) && sideToMove == Black) {
+    castlingScoreShift = static_cast<int16_t>(castlingScoreShift + castlingIncentive());
+    if (strcmp(text, "e8c8") == 0) {
+      strcpy(text, "0-0-0");
+      castling = true;
+    }
+  }
+  if (!castling) {
+    if (isPromotionLetter(text[4])) promotionLetter = text[4];
+    toDashForm(text);
+  }
+}
+
+// The text in the form the move texts are matched in, and its promotion
+// letter if it gives one; false (after the error line, if any) when there is
+// no move to look for.
+bool normaliseInput(char* text, char& promotionLetter) {
+  if (forceMode) {
+    if (text[0] == 0) {
+      printf("Error: (move required)\n");
+      return false;
+    }
+    if (isPromotionLetter(text[4])) promotionLetter = text[4];
+    toDashForm(text);
+  } else if (text[0] == 0) {
+    if (ignoreFirstEmptyMove)
+      ignoreFirstEmptyMove = 0;
+    else
+      printf("Error: (move required)\n");
+    return false;
+  } else if (strchr(text, '-')) {
+    if (isPromotionLetter(text[5])) {
+      promotionLetter = text[5];
+      text[5] = 0;
+    }
+  } else {
+    readCoordinates(text, promotionLetter);
+  }
+  return true;
+}
+
+// Plays the first legal move whose text (leading blanks skipped) begins with
+// text, or prints the error line.
+void playMatchingMove(const char* text, char promotionLetter) {
+  Move* list = nullptr;
+  uint16_t count = 0;
+  generateMoves(list, count);
+  const size_t length = strlen(text);
+  bool played = false;
+  for (uint16_t i = 0; i < count && !played; ++i) {
+    const Move& m = list[i];
+    // A given promotion letter must name the piece; texts of other moves
+    // carry no letter to compare, so the letter does not apply to them.
+    if (promotionLetter && (m.flags & flagPromotion) && !(m.promotion & promotionKindOf(promotionLetter)))
+      continue;
+    char candidate[10];
+    formatMoveText(m, candidate);
+    const char* start = candidate;
+    while (*start == ' ') ++start;
+    if (strncmp(start, text, length) == 0) {
+      makeMove(m);
+      playedInputMove = 1;
+      played = true;
+    }
+  }
+  if (count > 0) releaseMoveList(list);
+  if (!played) printf("Error (ambiguous move): %s\n", text);
+}
+
 }  // namespace
 
 void parseMove(const char* input) {
@@ -54,97 +160,8 @@ void parseMove(const char* input) {
     printf("Error (game too long): %s\n", text);
     return;
   }
-
-  for (auto& letter : pieceLetter) letter = '#';
-  for (int kind = 0; kind < 6; ++kind) {
-    pieceLetter[pawnBit << kind] = ' ';
-    pieceLetter[(pawnBit << kind) | White] = ' ';
-  }
-
+  setMatchingLetters();
   char promotionLetter = 0;
-  bool done = false;
-  if (forceMode) {
-    if (text[0] == 0) {
-      printf("Error: (move required)\n");
-      done = true;
-    } else {
-      if (isPromotionLetter(text[4])) promotionLetter = text[4];
-      toDashForm(text);
-    }
-  } else if (text[0] == 0) {
-    if (ignoreFirstEmptyMove)
-      ignoreFirstEmptyMove = 0;
-    else
-      printf("Error: (move required)\n");
-    done = true;
-  } else if (strchr(text, '-')) {
-    if (isPromotionLetter(text[5])) {
-      promotionLetter = text[5];
-      text[5] = 0;
-    }
-  } else {
-    const uint8_t rights = castleRights[gamePly];
-    bool castling = false;
-    if ((rights & WS) && sideToMove == White) {
-      castlingScoreShift = static_cast<int16_t>(castlingScoreShift - castlingIncentive());
-      if (strcmp(text, "e1g1") == 0) {
-        strcpy(text, "0-0");
-        castling = true;
-      }
-    }
-    if (!castling && (rights & BS) && sideToMove == Black) {
-      castlingScoreShift = static_cast<int16_t>(castlingScoreShift + castlingIncentive());
-      if (strcmp(text, "e8g8") == 0) {
-        strcpy(text, "0-0");
-        castling = true;
-      }
-    }
-    if (!castling && (rights & WL) && sideToMove == White) {
-      castlingScoreShift = static_cast<int16_t>(castlingScoreShift - castlingIncentive());
-      if (strcmp(text, "e1c1") == 0) {
-        strcpy(text, "0-0-0");
-        castling = true;
-      }
-    }
-    if (!castling && (rights & BL) && sideToMove == Black) {
-      castlingScoreShift = static_cast<int16_t>(castlingScoreShift + castlingIncentive());
-      if (strcmp(text, "e8c8") == 0) {
-        strcpy(text, "0-0-0");
-        castling = true;
-      }
-    }
-    if (!castling) {
-      if (isPromotionLetter(text[4])) promotionLetter = text[4];
-      toDashForm(text);
-    }
-  }
-
-  if (!done) {
-    Move* list = nullptr;
-    uint16_t count = 0;
-    generateMoves(list, count);
-    const size_t length = strlen(text);
-    bool played = false;
-    for (uint16_t i = 0; i < count && !played; ++i) {
-      const Move& m = list[i];
-      // A given promotion letter must name the piece; texts of other moves
-      // carry no letter to compare, so the letter does not apply to them.
-      if (promotionLetter && (m.flags & flagPromotion) &&
-          !(m.promotion & promotionKindOf(promotionLetter)))
-        continue;
-      char candidate[10];
-      formatMoveText(m, candidate);
-      const char* start = candidate;
-      while (*start == ' ') ++start;
-      if (strncmp(start, text, length) == 0) {
-        makeMove(m);
-        playedInputMove = 1;
-        played = true;
-      }
-    }
-    if (count > 0) releaseMoveList(list);
-    if (!played) printf("Error (ambiguous move): %s\n", text);
-  }
-
+  if (normaliseInput(text, promotionLetter)) playMatchingMove(text, promotionLetter);
   setPieceLetters();
 }

@@ -63,9 +63,21 @@ void noLegalMoveAtRoot(Move& bestMoveOut) {
 
 int16_t negated(int v) { return static_cast<int16_t>(-v); }
 
-}  // namespace
+// The root of one search: its moves (each with its line in rootLines), the
+// running value, and what the end of the search reports.
+struct Root {
+  Move* list;
+  uint16_t count;
+  int iterationLimit;
+  int16_t score;                // the caller's value on entry: the first window's centre
+  int16_t lastFirstValue;       // the first search of the latest root move
+  double lastIterationElapsed;
+  int stopDepth;                // the iteration during or after which the search stopped
+};
 
-void think(int8_t limit, Move& bestMoveOut, int16_t& bestScoreOut) {
+// The search-wide state: deadline and clock watch, counters, stop flag,
+// lines and the depth cap.
+void startSearch() {
   const int64_t startMs = clockMilliseconds();
   int64_t budget = timeBudget;
   if (budget > budgetCap) budget = budgetCap;
@@ -96,20 +108,27 @@ void think(int8_t limit, Move& bestMoveOut, int16_t& bestScoreOut) {
     depthCap = checkCount != 0 ? 10 : 96;
   else if (bareKing[sideToMove] || onlyPawns[sideToMove])
     depthCap = 12;
+}
 
-  if (limit == 0) {
-    buildEvalTables();
-    TtInfo probe;
-    probe.kind = ttInfoProbe;
-    quiesce(-16000, 16000, rootLines[0], probe);
-    freeLine(rootLines[0]);
-    rootLines[0] = nullptr;
-    bestMoveOut.from = 0;
-    return;
-  }
+// A depth limit of 0: the capture search of the root alone, which chooses no
+// move and changes no value.
+void searchCapturesOnly(Move& bestMoveOut) {
+  buildEvalTables();
+  TtInfo probe;
+  probe.kind = ttInfoProbe;
+  quiesce(-16000, 16000, rootLines[0], probe);
+  freeLine(rootLines[0]);
+  rootLines[0] = nullptr;
+  bestMoveOut.from = 0;
+}
 
+// The root ply, the history counters, the tables, the sorted root list with
+// the table move first, and a line for each move. False when there is no
+// legal move.
+bool prepareRoot(Root& root, int8_t limit) {
   startPly = gamePly;
-  const int8_t iterationLimit = static_cast<int8_t>(limit < depthCap ? limit : depthCap);
+  root.iterationLimit = static_cast<int8_t>(limit < depthCap ? limit : depthCap);
+  root.stopDepth = root.iterationLimit + 1;
   if (gamePly > kMaxStartPly) {
     printf("Warning: startPly too big!\n");
     startPly = kMaxStartPly;
@@ -120,14 +139,11 @@ void think(int8_t limit, Move& bestMoveOut, int16_t& bestScoreOut) {
   memset(historyTable, 0, sizeof historyTable);
   buildEvalTables();
 
-  Move* rootList = nullptr;
-  uint16_t count = 0;
-  generateMoves(rootList, count);
-  if (count == 0) {
-    noLegalMoveAtRoot(bestMoveOut);
-    return;
-  }
-  sortRootMoves(rootList, count);
+  root.list = nullptr;
+  root.count = 0;
+  generateMoves(root.list, root.count);
+  if (root.count == 0) return false;
+  sortRootMoves(root.list, root.count);
 
   if (transpo) {
     TtHit hit;
@@ -136,127 +152,160 @@ void think(int8_t limit, Move& bestMoveOut, int16_t& bestScoreOut) {
         reportIllegalTableMove(hit.move, false);
         illegalTableMoves = 1;
       } else if (ttMove) {
-        for (int j = 0; j < count; ++j)
-          if (sameMove(rootList[j], hit.move)) {
-            moveToFront(rootList, j);
+        for (int j = 0; j < root.count; ++j)
+          if (sameMove(root.list[j], hit.move)) {
+            moveToFront(root.list, j);
             break;
           }
       }
     }
   }
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < root.count; ++i) {
     PathMove* first = newPathMove();
-    formatMoveText(rootList[i], first->text);
-    first->move = rootList[i];
+    formatMoveText(root.list[i], first->text);
+    first->move = root.list[i];
     rootLines[i] = first;
   }
+  return true;
+}
 
-  int16_t& score = bestScoreOut;
-  int16_t lastFirstValue = 0;  // the first search of the latest root move
-  double lastIterationElapsed = 0.0;
-  int stopDepth = iterationLimit + 1;  // the iteration during or after which the search stopped
-  for (int d = 1; d <= iterationLimit; ++d) {
-    ++nodeCount;
-    ++interiorCount;
-    if (timeToStop()) {
-      stopFlag = 1;
-      score = lastFirstValue;
-      stopDepth = d;
-      break;
-    }
-    const int8_t childDepth = static_cast<int8_t>(d - 1);
-    for (int i = 0; i < count; ++i) {
-      const Move move = rootList[i];
-      makeMove(move);
-      // A search the hard limit cut short gives no value: the move keeps its
-      // place, and only a fully searched bound is used.
-      if (i == 0) {
-        int16_t alpha = -16000, beta = 16000;
-        if (d > 1) {
-          const int16_t pawn = pieceValue[White | pawnBit];
-          alpha = static_cast<int16_t>(score - pawn);
-          beta = static_cast<int16_t>(score + pawn);
-        }
-        const int16_t v = negated(searchNode(childDepth, negated(beta), negated(alpha), rootLines[0]->next));
-        if (searchInterrupted) {
-          if (d == 1) score = 0;
-          unmakeMove();
-          break;
-        }
-        lastFirstValue = v;
-        if (stopFlag) {
-          if (d == 1) score = 0;
-          printThinkingLine(d, v);
-        } else if (v >= beta) {
-          printThinkingLine(d, v);
-          const int16_t r = negated(searchNode(childDepth, -16000, negated(v), rootLines[0]->next));
-          score = searchInterrupted ? v : r;
-        } else if (v <= alpha) {
-          printThinkingLine(d, v);
-          const int16_t r = negated(searchNode(childDepth, negated(v), 16000, rootLines[0]->next));
-          score = searchInterrupted ? v : r;
-        } else {
-          score = v;
-          printThinkingLine(d, v);
-        }
-      } else {
-        const int16_t v =
-            negated(searchNode(childDepth, negated(score + 1), negated(score), rootLines[i]->next));
-        if (searchInterrupted) {
-          unmakeMove();
-          break;
-        }
-        lastFirstValue = v;
-        if (v > score && !stopFlag) {
-          // The null window proved the move better: it leads even if its
-          // re-search is cut short.
-          const int16_t r = negated(searchNode(childDepth, -16000, negated(v), rootLines[i]->next));
-          score = searchInterrupted ? v : r;
-          moveToFront(rootList, i);
-        }
-      }
-      unmakeMove();
-      if (timeToStop()) stopFlag = 1;
-      if (stopFlag) break;
-      if (score == 10000 - d) {  // a mate in d plies: nothing shorter can be found
-        if (analyzeMode) {
-          shortestMateFound = 1;
-        } else {
-          if (postMode) printf("--> Shortest mate found, stop searching\n");
-          stopFlag = 1;
-          break;
-        }
-      }
-    }
-    lastIterationElapsed = clockSeconds() - searchStartTime;
-    addHistory(rootList[0], d);
-    if (!analyzeMode && score <= -9900) {
-      if (postMode) printf("--> Best value loses, stop searching\n");
-      stopFlag = 1;
-      stopDepth = d;
-      break;
-    }
+// A search the hard limit cut short gives no value: the move keeps its
+// place, and only a fully searched bound is used. These two return false for
+// such a search.
+
+// The first root move: an aspiration window around the last value (the whole
+// window at depth 1), re-searched open on the side it failed.
+bool searchFirstRootMove(Root& root, int d) {
+  const int8_t childDepth = static_cast<int8_t>(d - 1);
+  int16_t alpha = -16000, beta = 16000;
+  if (d > 1) {
+    const int16_t pawn = pieceValue[White | pawnBit];
+    alpha = static_cast<int16_t>(root.score - pawn);
+    beta = static_cast<int16_t>(root.score + pawn);
+  }
+  const int16_t v = negated(searchNode(childDepth, negated(beta), negated(alpha), rootLines[0]->next));
+  if (searchInterrupted) {
+    if (d == 1) root.score = 0;
+    return false;
+  }
+  root.lastFirstValue = v;
+  if (stopFlag) {
+    if (d == 1) root.score = 0;
+    printThinkingLine(d, v);
+  } else if (v >= beta) {
+    printThinkingLine(d, v);
+    const int16_t r = negated(searchNode(childDepth, -16000, negated(v), rootLines[0]->next));
+    root.score = searchInterrupted ? v : r;
+  } else if (v <= alpha) {
+    printThinkingLine(d, v);
+    const int16_t r = negated(searchNode(childDepth, negated(v), 16000, rootLines[0]->next));
+    root.score = searchInterrupted ? v : r;
+  } else {
+    root.score = v;
+    printThinkingLine(d, v);
+  }
+  return true;
+}
+
+// A later root move: a null window at the best value; a move that beats it
+// is searched again open above and takes the lead.
+bool searchLaterRootMove(Root& root, int i, int d) {
+  const int8_t childDepth = static_cast<int8_t>(d - 1);
+  const int16_t v = negated(searchNode(childDepth, negated(root.score + 1), negated(root.score), rootLines[i]->next));
+  if (searchInterrupted) return false;
+  root.lastFirstValue = v;
+  if (v > root.score && !stopFlag) {
+    // The null window proved the move better: it leads even if its
+    // re-search is cut short.
+    const int16_t r = negated(searchNode(childDepth, -16000, negated(v), rootLines[i]->next));
+    root.score = searchInterrupted ? v : r;
+    moveToFront(root.list, i);
+  }
+  return true;
+}
+
+// One iteration at depth d over the root moves, with the root's clock checks
+// and stop rules; true when the search ends with it.
+bool iterate(Root& root, int d) {
+  ++nodeCount;
+  ++interiorCount;
+  if (timeToStop()) {
+    stopFlag = 1;
+    root.score = root.lastFirstValue;
+    root.stopDepth = d;
+    return true;
+  }
+  for (int i = 0; i < root.count; ++i) {
+    const Move move = root.list[i];
+    makeMove(move);
+    const bool searched = i == 0 ? searchFirstRootMove(root, d) : searchLaterRootMove(root, i, d);
+    unmakeMove();
+    if (!searched) break;
     if (timeToStop()) stopFlag = 1;
-    if (stopFlag) {
-      stopDepth = d;
-      break;
+    if (stopFlag) break;
+    if (root.score == 10000 - d) {  // a mate in d plies: nothing shorter can be found
+      if (analyzeMode) {
+        shortestMateFound = 1;
+      } else {
+        if (postMode) printf("--> Shortest mate found, stop searching\n");
+        stopFlag = 1;
+        break;
+      }
     }
   }
+  root.lastIterationElapsed = clockSeconds() - searchStartTime;
+  addHistory(root.list[0], d);
+  if (!analyzeMode && root.score <= -9900) {
+    if (postMode) printf("--> Best value loses, stop searching\n");
+    stopFlag = 1;
+    root.stopDepth = d;
+    return true;
+  }
+  if (timeToStop()) stopFlag = 1;
+  if (stopFlag) {
+    root.stopDepth = d;
+    return true;
+  }
+  return false;
+}
 
-  bestMoveOut = rootList[0];
-  releaseMoveList(rootList);
-  for (int i = 0; i < count; ++i) {
+// The chosen move, the root list and lines released, the statistics and the
+// root's table entry.
+void finishSearch(Root& root, Move& bestMoveOut) {
+  bestMoveOut = root.list[0];
+  releaseMoveList(root.list);
+  for (int i = 0; i < root.count; ++i) {
     freeLine(rootLines[i]);
     rootLines[i] = nullptr;
   }
   nodeCount -= nodeCredit;
-  if (showHashStats) printNodeStatistics(lastIterationElapsed);
+  if (showHashStats) printNodeStatistics(root.lastIterationElapsed);
   if (transpo) {
-    int storeDepth = stopDepth - 1;
+    int storeDepth = root.stopDepth - 1;
     if (storeDepth < 0) storeDepth = 0;  // a limit below 1 runs no iteration
-    ttStore(hashKey[gamePly], storeDepth, boundExact, score, bestMoveOut, nodeCount + nodeCredit);
+    ttStore(hashKey[gamePly], storeDepth, boundExact, root.score, bestMoveOut, nodeCount + nodeCredit);
     if (showHashStats) printTableStatistics();
     if (illegalTableMoves != 0) printf("Error (illegal moves): %d\n", static_cast<int>(illegalTableMoves));
   }
   if (showHashStats) printMoveGenStatistics();
+}
+
+}  // namespace
+
+void think(int8_t limit, Move& bestMoveOut, int16_t& bestScoreOut) {
+  startSearch();
+  if (limit == 0) {
+    searchCapturesOnly(bestMoveOut);
+    return;
+  }
+  Root root{};
+  root.score = bestScoreOut;
+  if (!prepareRoot(root, limit)) {
+    noLegalMoveAtRoot(bestMoveOut);
+    return;
+  }
+  for (int d = 1; d <= root.iterationLimit; ++d)
+    if (iterate(root, d)) break;
+  finishSearch(root, bestMoveOut);
+  bestScoreOut = root.score;
 }
