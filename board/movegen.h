@@ -18,7 +18,7 @@ void generateMoves(Move*& list, uint16_t& count);
 void generateCaptures(Move*& list, uint16_t& count);  // needs analysePinsAndChecks first
 void releaseMoveList(Move* list);
 
-// Append to the working array; used by the two generators.
+// Single-piece appenders to the working array; nothing calls them, the generators use their own templates.
 void generatePawnMoves(Square square);
 void generatePawnCaptures(Square square);
 void generateKingMoves(Square kingSq);

@@ -1,5 +1,5 @@
-// The game flags the design shares across its subsystems, grouped by who
-// writes them; the layers below the driver only read them.
+// The game flags every subsystem may read, grouped by who writes them; the
+// layers below the driver only read them.
 #pragma once
 #include <cstdint>
 

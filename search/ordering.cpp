@@ -25,35 +25,6 @@ bool better(const Move& a, const Move& b) {
   return historyTable[sideToMove][a.from][a.to] > historyTable[sideToMove][b.from][b.to];
 }
 
-void siftDown(Move* list, int start, int last) {
-  // better() spelled out so that each move's rank is read once per step and
-  // a history counter only when the ranks tie.
-  const Square lastTo = lastMoveTo;
-  const uint16_t(*history)[153] = historyTable[sideToMove];
-  const Move x = list[start];
-  const uint32_t xRank = rankKey(x, lastTo);
-  int i = start;
-  for (;;) {
-    int k = 2 * i + 1;
-    if (k > last) break;
-    uint32_t kRank = rankKey(list[k], lastTo);
-    if (k + 1 <= last) {
-      const uint32_t rightRank = rankKey(list[k + 1], lastTo);
-      // On equality the left child stays.
-      if (rightRank > kRank ||
-          (rightRank == kRank && history[list[k + 1].from][list[k + 1].to] > history[list[k].from][list[k].to])) {
-        ++k;
-        kRank = rightRank;
-      }
-    }
-    // A child rises only when it is strictly better than x.
-    if (kRank < xRank || (kRank == xRank && history[list[k].from][list[k].to] <= history[x.from][x.to])) break;
-    list[i] = list[k];
-    i = k;
-  }
-  list[i] = x;
-}
-
 void siftDownWorst(Move* list, int start, int last) {
   const Move x = list[start];
   int i = start;
@@ -95,7 +66,7 @@ inline uint64_t entryKey(OrderEntry e) { return e >> 16; }
 
 inline const uint16_t* historyRow() { return &historyTable[sideToMove][0][0]; }
 
-// siftDown step for step, on entries with history slots.
+// The plain heap's sift-down step for step, on entries with history slots.
 void siftDownLive(OrderEntry* entries, int start, int last) {
   const uint16_t* history = historyRow();
   const OrderEntry x = entries[start];
@@ -147,7 +118,7 @@ inline void siftDownOrder(MoveOrder& order, int start, int last) {
     siftDownLive(order.entries, start, last);
 }
 
-// The heap of prepareLazyOrder and the first step's sift.
+// The heap built (position 0 left to the first step) and the first step's sift.
 void buildOrder(MoveOrder& order) {
   const int count = order.count;
   if (count > 3)
@@ -221,11 +192,4 @@ const Move& nextOrderedMove(MoveOrder& order, int i) {
     siftDownOrder(order, 0, i);
   }
   return order.list[entryIndex(entries[0])];
-}
-
-void prepareLazyOrder(Move* list, int count) {
-  // Position 0 is left for the first pass, which completes the heap; lists of
-  // three or fewer need no building at all.
-  if (count > 3)
-    for (int k = count / 2 - 1; k >= 1; --k) siftDown(list, k, count - 1);
 }

@@ -8,17 +8,15 @@
 extern uint16_t historyTable[2][153][153];
 
 bool better(const Move& a, const Move& b);
-void siftDown(Move* list, int start, int last);
+// The heap step with the worst move on top, for the root sort.
 void siftDownWorst(Move* list, int start, int last);
-// Lazy best-first order of an interior list of count moves: after
-// prepareLazyOrder, for i = count - 1 down to 0: if i > 0 siftDown(list, 0, i);
-// search list[0]; then if i > 0 copy list[i] to position 0.
-void prepareLazyOrder(Move* list, int count);
 
-// The same lazy order kept in a word per move beside the list, which stays as
-// generated: the move's rank (bits 32 and up), then bits 16-31, then its
-// place in the list (bits 0-15). The heap steps are exactly those of
-// siftDown on the list itself, so the moves come out in the same order.
+// The lazy best-first order of an interior list, kept in a word per move
+// beside the list, which stays as generated: the move's rank (bits 32 and
+// up), then bits 16-31, then its place in the list (bits 0-15). The heap
+// steps are exactly those of the plain heap of better() on the list itself
+// (whose sift-down the tests keep as the reference), so the moves come out in
+// the same order.
 // Bits 16-31 hold the history slot from * 153 + to, whose counter is read at
 // every step, since the search below a move may change it; where none can
 // change while the list is searched (fixedHistory: the capture search, and

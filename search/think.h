@@ -4,6 +4,8 @@
 
 #include "core/types.h"
 
+// Written by think: the clock value at which the root stops, and the highest
+// iteration allowed, which each search may change and later ones keep.
 extern int64_t deadline;
 extern int depthCap;
 

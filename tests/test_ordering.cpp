@@ -9,6 +9,7 @@
 #include "board/position.h"
 #include "search/ordering.h"
 #include "tests/support/engine.h"
+#include "tests/support/listheap.h"
 
 namespace {
 
