@@ -1,5 +1,6 @@
 #include "board/makemove.h"
 
+#include "board/integrity.h"
 #include "board/keytables.h"
 #include "board/movetables.h"
 #include "board/movetext.h"
@@ -176,6 +177,9 @@ uint64_t makeMove(const Move& m) {
   key ^= movedHash;
   hashKey[n] = key;
   sideToMove = o;
+#ifndef NDEBUG
+  assertBoardSound("makeMove");
+#endif
   return key;
 }
 
@@ -229,4 +233,7 @@ void unmakeMove() {
 
   const PieceCode piece = board[m.from];
   addScore(c, -(evalAt(piece, m.to) - evalAt(piece, m.from)));
+#ifndef NDEBUG
+  assertBoardSound("unmakeMove");
+#endif
 }
