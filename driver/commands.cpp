@@ -14,6 +14,7 @@
 #include "board/position.h"
 #include "config/settings.h"
 #include "driver/adjudication.h"
+#include "driver/help.h"
 #include "driver/platform.h"
 #include "driver/state.h"
 #include "driver/timecontrol.h"
@@ -360,6 +361,8 @@ void dispatch() {
     xboardMode = 1;
     printf("feature done=0\n");
   } else if (is("computer") || is("easy") || is("hard") || is("accepted") || is("rejected")) {
+  } else if (is("help") && !xboardMode) {
+    printConsoleHelp();
   } else {
     moveOrUnknown();
   }

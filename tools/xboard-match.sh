@@ -5,7 +5,8 @@
 #   tools/xboard-match.sh [ENGINE]        (default: build/morvane)
 #
 # Exit status: 0 the match was clean, 1 a fault was found, 77 xboard, xvfb-run
-# or hoichess is not installed (the test is then skipped).
+# or hoichess is not installed (the test is then skipped; 1 instead when
+# MORVANE_MATCH_REQUIRED=1, as in CI, where a skipped match must fail).
 #
 # Environment:
 #   MORVANE_MATCH_GAMES    games, colours alternating (default 2)
@@ -18,6 +19,7 @@
 #                          temporary one that is removed after a clean match
 #   MORVANE_MATCH_REPORT   also write what this script prints to this file
 #                          (ctest shows a passing test's output only with -V)
+#   MORVANE_MATCH_REQUIRED 1: a missing tool is a failure, not a skip
 set -euo pipefail
 
 if [[ -n ${MORVANE_MATCH_REPORT:-} ]]; then
@@ -35,6 +37,10 @@ hoichess=/usr/games/hoichess
 opponent=${MORVANE_MATCH_OPPONENT:-$hoichess -x}
 for tool in "$xboard" "${opponent%% *}" xvfb-run xauth; do
   if ! command -v "$tool" >/dev/null; then
+    if [[ ${MORVANE_MATCH_REQUIRED:-0} == 1 ]]; then
+      echo "FAIL: $tool is not installed (MORVANE_MATCH_REQUIRED=1: the match may not be skipped)"
+      exit 1
+    fi
     echo "skipped: $tool is not installed"
     exit 77
   fi
