@@ -387,6 +387,9 @@ bool playEngineMove() {
   watchMoveNow = 1;
   think(static_cast<int8_t>(maxDepth & 0xFF), bestMove, bestScore);
   watchMoveNow = 0;
+  // The GUI ended the turn while the engine thought: no move; the loop
+  // reads the line that ended it.
+  if (turnAbandoned) return true;
   if (bestMove.from == 0) {
     // No legal move: the search has printed the result and set force mode.
     // Otherwise the depth limit 0 allowed no search: searching again would
@@ -464,7 +467,9 @@ void commandLoop() {
   lastBestScore = 0;
   char line[kLineSize];
   for (;;) {
-    if (enginesTurn()) {
+    // Lines that came while the engine thought go first: one of them may
+    // have ended its turn.
+    if (enginesTurn() && !linesQueued()) {
       if (!playEngineMove()) return;
       continue;
     }

@@ -166,13 +166,22 @@ bool analysisInputWaiting() {
   }
 }
 
-bool moveNowRequested() {
+bool linesQueued() { return queueLength > 0; }
+
+ThinkingInput thinkingInput() {
+  constexpr const char* kTurnEnders[] = {"quit", "result", "force", "new"};
   while (queueWaitingLine()) {
-    if (isLine(newestLine(), "?")) {
+    const char* line = newestLine();
+    if (isLine(line, "?")) {
       dropNewestLine();
-      return true;
+      return inputMoveNow;
+    }
+    for (const char* word : kTurnEnders) {
+      const size_t n = strlen(word);
+      if (strncmp(line, word, n) == 0 && (line[n] == '\0' || line[n] == ' ' || line[n] == '\n' || line[n] == '\r'))
+        return inputEndsTurn;
     }
   }
-  // Nobody is left to receive the move: stop, the loop then sees the end.
-  return inputEnded;
+  // Nobody is left to receive a move.
+  return inputEnded ? inputEndsTurn : inputNone;
 }

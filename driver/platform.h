@@ -22,7 +22,11 @@ bool readInputLine(char* buffer, size_t size);
 // Used by the analysis search: true when a waiting line should stop it; a
 // lone "." status request is consumed and ignored. End of input also stops it.
 bool analysisInputWaiting();
-// Used by the search in play: true when a "?" (move now) line has arrived,
-// which is consumed, or input has ended. Other waiting lines are kept, in
-// order, for the command loop.
-bool moveNowRequested();
+// Used by the search in play, on the waiting lines: a "?" (move now) is
+// consumed; a line that ends the engine's turn ("quit", "result", "force",
+// "new") or the end of input is kept for the command loop; any other line is
+// kept, in order, and the search goes on.
+// Lines the search read and the command loop has not yet been handed.
+bool linesQueued();
+enum ThinkingInput : uint8_t { inputNone, inputMoveNow, inputEndsTurn };
+ThinkingInput thinkingInput();
