@@ -103,6 +103,11 @@ void parseMove(const char* input) {
     return;
   }
 
+  // While the depth limit holds the engine, the user moves for it: its moves
+  // are read as in force mode, not formatted as the engine's own.
+  const uint8_t savedForce = forceMode;
+  if (depthLimitHold) forceMode = 1;
+
   for (auto& letter : pieceLetter) letter = '#';
   for (int kind = 0; kind < 6; ++kind) {
     pieceLetter[pawnBit << kind] = ' ';
@@ -191,8 +196,15 @@ void parseMove(const char* input) {
       }
     }
     if (count > 0) releaseMoveList(list);
-    if (!played) printf("Error (ambiguous move): %s\n", text);
+    // GUIs react only to the protocol's own line, which names the text sent.
+    if (!played) {
+      if (xboardMode)
+        printf("Illegal move: %s\n", input);
+      else
+        printf("Error (ambiguous move): %s\n", text);
+    }
   }
 
+  forceMode = savedForce;
   setPieceLetters();
 }

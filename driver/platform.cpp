@@ -182,6 +182,6 @@ ThinkingInput thinkingInput() {
         return inputEndsTurn;
     }
   }
-  // Nobody is left to receive a move.
-  return inputEnded ? inputEndsTurn : inputNone;
+  // At the end of input (a script piped in) the move is still played.
+  return inputNone;
 }

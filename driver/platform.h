@@ -24,7 +24,7 @@ bool readInputLine(char* buffer, size_t size);
 bool analysisInputWaiting();
 // Used by the search in play, on the waiting lines: a "?" (move now) is
 // consumed; a line that ends the engine's turn ("quit", "result", "force",
-// "new") or the end of input is kept for the command loop; any other line is
+// "new") is kept for the command loop; any other line is
 // kept, in order, and the search goes on.
 // Lines the search read and the command loop has not yet been handed.
 bool linesQueued();

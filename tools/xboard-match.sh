@@ -13,6 +13,9 @@
 #   MORVANE_MATCH_TC       time per game and side, minutes[:seconds] (default 0:30)
 #   MORVANE_MATCH_INC      increment per move in seconds (default 0)
 #   MORVANE_MATCH_OPPONENT the other engine's command (default HoiChess)
+#   MORVANE_MATCH_FEN      start from the positions of this FEN file, one line
+#                          each, every position twice (once with each colour);
+#                          xboard sets them up with "edit"
 #   MORVANE_MATCH_TIMEOUT  seconds before the whole match counts as hung
 #                          (default: 2.5 times the longest possible match + 30)
 #   MORVANE_MATCH_DIR      keep the logs in this directory instead of a
@@ -47,6 +50,14 @@ for tool in "$xboard" "${opponent%% *}" xvfb-run xauth; do
 done
 [[ -x $engine ]] || { echo "FAIL: engine $engine not found"; exit 1; }
 engine=$(cd "$(dirname "$engine")" && pwd)/$(basename "$engine")
+positions=()
+if [[ -n ${MORVANE_MATCH_FEN:-} ]]; then
+  [[ -r $MORVANE_MATCH_FEN ]] || { echo "FAIL: FEN file $MORVANE_MATCH_FEN not found"; exit 1; }
+  # HoiChess sets positions up with setboard; xboard must know that before
+  # its feature list arrives, which is after the first game has begun.
+  positions=(-lpf "$(cd "$(dirname "$MORVANE_MATCH_FEN")" && pwd)/$(basename "$MORVANE_MATCH_FEN")" -lpi -2
+    -secondFeatures "setboard=1 sigint=0 colors=0 ping=1 time=1")
+fi
 
 # Seconds of clock per side and game, from minutes[:seconds].
 if [[ $tc == *:* ]]; then
@@ -91,7 +102,7 @@ stop_engines() {
   done
 }
 
-echo "xboard match: $(basename "$engine") vs ${opponent%% *}, $games games, $tc + $inc s per side, limit ${limit} s"
+echo "xboard match: $(basename "$engine") vs ${opponent%% *}, $games games, $tc + $inc s per side, limit ${limit} s${MORVANE_MATCH_FEN:+, from $MORVANE_MATCH_FEN}"
 # xboard finds "~/.xboardrc" through the password database, not $HOME, and
 # reads it before the command line: the options below override what matters.
 user_rc=$(getent passwd "$(id -u)" | cut -d: -f6)/.xboardrc
@@ -105,7 +116,7 @@ status=0
   -settingsFile "$home/xboardrc" -saveSettingsFile "$home/xboardrc" \
   -fcp "$work/morvane-under-test" -fd "$work" \
   -scp "$opponent" -sd "$work" \
-  -matchGames "$games" -tc "$tc" -inc "$inc" \
+  -matchGames "$games" -tc "$tc" -inc "$inc" "${positions[@]}" \
   -autoCallFlag true -testClaims true \
   -xexit -xpopup -saveSettingsOnExit false -soundProgram "" \
   -saveGameFile "$work/g.pgn" \
