@@ -470,6 +470,7 @@ bool playEngineMove() {
   materialCensus();
   const int64_t started = clockMilliseconds();
   setMoveTimeLimits(gamePly);
+  queueLinesAlreadyWaiting();
   watchMoveNow = 1;
   think(static_cast<int8_t>(maxDepth & 0xFF), bestMove, bestScore);
   watchMoveNow = 0;
@@ -553,14 +554,14 @@ void commandLoop() {
   lastBestScore = 0;
   char line[kLineSize];
   for (;;) {
-    // Lines that came while the engine thought go first: one of them may
-    // have ended its turn.
-    if (enginesTurn() && !linesQueued() && !turnAbandoned) {
+    // A turn that a line ended waits until the lines read while the engine
+    // thought, that one the last, have been carried out.
+    if (turnAbandoned && !linesQueued()) turnAbandoned = 0;
+    if (enginesTurn() && !turnAbandoned) {
       if (!playEngineMove()) return;
       continue;
     }
     if (!readInputLine(line, sizeof line)) return;
-    turnAbandoned = 0;
     executeLine(line);
   }
 }

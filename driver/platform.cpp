@@ -168,6 +168,11 @@ bool analysisInputWaiting() {
 
 bool linesQueued() { return queueLength > 0; }
 
+void queueLinesAlreadyWaiting() {
+  while (queueWaitingLine()) {
+  }
+}
+
 ThinkingInput thinkingInput() {
   constexpr const char* kTurnEnders[] = {"quit", "result", "force", "new"};
   while (queueWaitingLine()) {

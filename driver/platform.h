@@ -28,5 +28,9 @@ bool analysisInputWaiting();
 // kept, in order, and the search goes on.
 // Lines the search read and the command loop has not yet been handed.
 bool linesQueued();
+// Before the engine thinks: reads the lines already waiting into the queue.
+// They were sent before the search began (a script piped in), so they are
+// the command loop's, in order, and never stop the search.
+void queueLinesAlreadyWaiting();
 enum ThinkingInput : uint8_t { inputNone, inputMoveNow, inputEndsTurn };
 ThinkingInput thinkingInput();
