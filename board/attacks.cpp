@@ -477,8 +477,7 @@ bool sideHasLegalMove() {
     }
     return kingHasLegalMove();
   }
-  if (checkCount == 2) return kingHasLegalMove();
-  if (checkCount != 0) return false;
+  if (checkCount >= 2) return kingHasLegalMove();  // three or more only in edited positions
 
   const int count = pieceCount[side];
   bool hasKing = false;

@@ -145,22 +145,21 @@ inline int16_t neighbourDirection(int j) { return j < 4 ? straightDir[j] : diago
 // The attack test for the neighbours of the king named by wanted (bit j:
 // target[j], straight directions first). The king is already lifted.
 template <Colour c>
-inline uint8_t attackedTargets(Square king, bool onBoard, uint8_t wanted, const Square* target) {
-  constexpr Colour o = static_cast<Colour>(1 - c);
-  if (onBoard) return attackedNeighbours(king, o, wanted);
-  // A set-up without this king: the plain test, square by square.
-  uint8_t attacked = 0;
-  for (int j = 0; j < 8; ++j)
-    if (((wanted >> j) & 1) && isAttacked(target[j], o)) attacked = static_cast<uint8_t>(attacked | (1u << j));
-  return attacked;
+inline uint8_t attackedTargets(Square king, uint8_t wanted) {
+  return attackedNeighbours(king, static_cast<Colour>(1 - c), wanted);
 }
 
+// With three or more checkers (edited positions) only two directions are
+// recorded; the direction tests below are shortcuts, and the attack test on
+// the lifted king's square finds every other checker's line.
 template <Colour c>
 Out kingMoves(Out out, Square king) {
   const Colour o = static_cast<Colour>(1 - c);
   const int16_t d0 = checkers[0].direction;
   const int16_t d1 = checkers[1].direction;
-  const bool onBoard = !(board[king] & offBoard);
+  // No king of this colour (kingSquare 0 names the border): lifting it would
+  // clear board[0], which ends every ray row.
+  if (board[king] & offBoard) return out;
   board[king] = 0;
   // First which neighbours the king may step to if they are not attacked,
   // then one attack test for all of them.
@@ -185,7 +184,7 @@ Out kingMoves(Out out, Square king) {
     }
     wanted |= static_cast<unsigned>(test) << j;
   }
-  const unsigned attacked = attackedTargets<c>(king, onBoard, static_cast<uint8_t>(wanted), n.target);
+  const unsigned attacked = attackedTargets<c>(king, static_cast<uint8_t>(wanted));
   for (unsigned free = wanted & ~attacked; free != 0; free &= free - 1) {
     const int j = __builtin_ctz(free);
     out = put(out, king, n.target[j], n.code[j], 0, n.code[j] ? flagCapture : 0);
@@ -283,7 +282,8 @@ Out evasions(Out out, KingRun& run) {
     memcpy(out, evasionMoves, sizeof(Move) * count);
     run.begin = out + count;
     out = run.end = kingMoves<c>(run.begin, kingSquare[c]);
-  } else if (checkCount == 2) {
+  } else {
+    // Two checkers or more: only the king can move.
     run.begin = out;
     out = run.end = kingMoves<c>(out, kingSquare[c]);
   }
@@ -353,7 +353,6 @@ Out pawnCaptureMoves(Out out, Square s) {
 // The king's captures without check evasion (the side is not in check).
 template <Colour c>
 Out kingCaptures(Out out, Square king) {
-  const bool onBoard = !(board[king] & offBoard);
   board[king] = 0;
   Neighbours n;
   readNeighbours(king, n);
@@ -365,7 +364,7 @@ Out kingCaptures(Out out, Square king) {
     wanted |= static_cast<unsigned>(test) << j;
   }
   if (wanted != 0) {
-    const unsigned attacked = attackedTargets<c>(king, onBoard, static_cast<uint8_t>(wanted), n.target);
+    const unsigned attacked = attackedTargets<c>(king, static_cast<uint8_t>(wanted));
     for (unsigned free = wanted & ~attacked; free != 0; free &= free - 1) {
       const int j = __builtin_ctz(free);
       out = put(out, king, n.target[j], n.code[j], 0, flagCapture);
@@ -378,9 +377,7 @@ Out kingCaptures(Out out, Square king) {
 template <Colour c>
 Out captureMoves() {
   Out out = workWords;
-  if (checkCount >= 3) {
-    printf("Error (times in check): %d\n", checkCount);
-  } else if (checkCount > 0) {
+  if (checkCount > 0) {
     KingRun run;
     out = evasions<c>(out, run);
   } else {

@@ -118,8 +118,9 @@ bool normaliseInput(char* text, char& promotionLetter) {
 }
 
 // Plays the first legal move whose text (leading blanks skipped) begins with
-// text, or prints the error line.
-void playMatchingMove(const char* text, char promotionLetter) {
+// text, or prints the error line: in xboard mode the protocol's, with the
+// input as sent.
+void playMatchingMove(const char* input, const char* text, char promotionLetter) {
   Move* list = nullptr;
   uint16_t count = 0;
   generateMoves(list, count);
@@ -142,7 +143,13 @@ void playMatchingMove(const char* text, char promotionLetter) {
     }
   }
   if (count > 0) releaseMoveList(list);
-  if (!played) printf("Error (ambiguous move): %s\n", text);
+  // GUIs react only to the protocol's own line, which names the text sent.
+  if (!played) {
+    if (xboardMode)
+      printf("Illegal move: %s\n", input);
+    else
+      printf("Error (ambiguous move): %s\n", text);
+  }
 }
 
 }  // namespace
@@ -162,6 +169,6 @@ void parseMove(const char* input) {
   }
   setMatchingLetters();
   char promotionLetter = 0;
-  if (normaliseInput(text, promotionLetter)) playMatchingMove(text, promotionLetter);
+  if (normaliseInput(text, promotionLetter)) playMatchingMove(input, text, promotionLetter);
   setPieceLetters();
 }

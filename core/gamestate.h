@@ -14,6 +14,7 @@ extern uint8_t analyzeMode;
 extern uint8_t postMode;
 extern uint8_t icsMode;
 extern uint8_t positionEdited;  // the game began from an "edit" set-up
+extern uint8_t xboardMode;      // a GUI, not a person: the protocol's replies
 
 // Written by the command loop and its time control: the search's budget, in
 // milliseconds.

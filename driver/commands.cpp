@@ -8,6 +8,7 @@
 
 #include "board/display.h"
 #include "board/edit.h"
+#include "board/keytables.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/moveinput.h"
@@ -16,6 +17,7 @@
 #include "board/takeback.h"
 #include "config/settings.h"
 #include "driver/adjudication.h"
+#include "driver/help.h"
 #include "driver/newgame.h"
 #include "driver/state.h"
 #include "driver/timecontrol.h"
@@ -94,13 +96,19 @@ void readSecondWord(char* word) {
   sscanf(afterFirstWord(inputLine), "%255s", word);
 }
 
-// The search needs exactly one king a side: it measures pins, checks and
-// mates from kingSquare. Only "edit" can set up anything else.
+int kingsOf(Colour c) {
+  int kings = 0;
+  for (int i = 0; i < pieceCount[c]; ++i)
+    if (pieceList[c][i].piece & kingBit) ++kings;
+  return kings;
+}
+
+// The move generator and the search need exactly one king a side: they
+// measure pins, checks and mates from kingSquare. Only "edit" can set up
+// anything else.
 bool kingsInPlace() {
   for (Colour c = Black; c <= White; ++c) {
-    int kings = 0;
-    for (int i = 0; i < pieceCount[c]; ++i)
-      if (pieceList[c][i].piece & kingBit) ++kings;
+    const int kings = kingsOf(c);
     if (kings != 1) {
       printf("Error (illegal position): %s has %d kings\n", c == White ? "White" : "Black", kings);
       return false;
@@ -109,14 +117,79 @@ bool kingsInPlace() {
   return true;
 }
 
-bool enginesTurn() { return engineSide == sideToMove && !forceMode && !depthLimitHold; }
+// Until a game or a set-up exists there is nothing to play: the engine only
+// answers commands.
+bool enginesTurn() {
+  return (gameInitialised || positionEdited) && engineSide == sideToMove && !forceMode && !depthLimitHold;
+}
 
-// A move or "analyze" before any "new", "go" or "edit" would meet an empty
-// board: set up the game first, as the first "go" does.
+// A move, "go" or "analyze" before any "new" or "edit" would meet an empty
+// board: set the game up first. Commands sent before it keep their effect
+// (GUIs send "force", "sd" or "st" and then moves without any "new"), so only
+// the board and the tables are new.
 void ensureGameSetUp() {
   if (gameInitialised || positionEdited) return;
+  const uint8_t force = forceMode, hold = depthLimitHold;
+  const int depth = maxDepth, budget = timeBudget, tenth = movesLeftTenth, moves = moveCount;
   newGameInit();
   gameInitialised = 1;
+  forceMode = force;
+  depthLimitHold = hold;
+  maxDepth = depth;
+  timeBudget = budget;
+  movesLeftTenth = tenth;
+  moveCount = moves;
+}
+
+bool isLegalMove(Square from, Square to) {
+  if (kingsOf(Black) != 1 || kingsOf(White) != 1) return false;
+  Move* list = nullptr;
+  uint16_t count = 0;
+  generateMoves(list, count);
+  bool found = false;
+  for (uint16_t i = 0; i < count; ++i) found = found || (list[i].from == from && list[i].to == to);
+  if (count > 0) releaseMoveList(list);
+  return found;
+}
+
+// "a2a3" is a move wherever it is legal: xboard sets up a Black-to-move
+// position with "new", "force", "a2a3", "edit" (the edit keeps the side to
+// move), and a game may open 1.a3. Only in a set-up position where it is
+// no move does it say that Black is to move, as it did for older GUIs.
+bool isBlackToMoveFlag() {
+  ensureGameSetUp();
+  return gamePly == 0 && !isLegalMove(makeSquare(1, 2), makeSquare(1, 3));
+}
+
+// The protocol's "white" and "black" set the side to move; only in the
+// set-up position, where no move of the record says otherwise.
+void setUpSideToMove(Colour c) {
+  if (gamePly != 0 || !(gameInitialised || positionEdited)) return;
+  sideToMove = c;
+  if (c == White) blackToMoveSetup = 0;
+}
+
+// After "edit", a king and a rook on their original squares keep the right
+// to castle on that side, as the GUIs assume.
+void grantHomeCastlingRights() {
+  struct Right {
+    uint8_t bit;
+    Colour colour;
+    Square king;
+    Square rook;
+    int keyIndex;
+  };
+  static constexpr Right kRights[] = {
+      {WS, White, makeSquare(5, 1), makeSquare(8, 1), 0},
+      {WL, White, makeSquare(5, 1), makeSquare(1, 1), 1},
+      {BS, Black, makeSquare(5, 8), makeSquare(8, 8), 0},
+      {BL, Black, makeSquare(5, 8), makeSquare(1, 8), 1},
+  };
+  for (const Right& r : kRights) {
+    if (board[r.king] != (r.colour | kingBit) || board[r.rook] != (r.colour | rookBit)) continue;
+    castleRights[gamePly] |= r.bit;
+    hashKey[gamePly] ^= castlingHashTable[r.colour][r.keyIndex];
+  }
 }
 
 // The set-up flag puts Black to move only in the set-up position itself;
@@ -135,10 +208,7 @@ void printFeatures() {
 }
 
 void commandGo() {
-  if (!gameInitialised && !positionEdited) {
-    newGameInit();
-    gameInitialised = 1;
-  }
+  ensureGameSetUp();
   int n = moveCount;
   if (blackToMoveSetup) {
     applyBlackToMoveSetup();
@@ -229,7 +299,10 @@ void commandAnalyze() {
 
 void editDialogue() {
   positionEdited = 1;
+  // The protocol's edit never changes the side to move.
+  const Colour side = sideToMove;
   editInit();
+  sideToMove = side;
   Colour colour = White;
   char line[kLineSize];
   while (readInputLine(line, sizeof line)) {
@@ -246,13 +319,20 @@ void editDialogue() {
       placePieceText(text);
     }
   }
+  grantHomeCastlingRights();
   displayBoard();
 }
 
 void moveOrUnknown() {
   if (strpbrk(inputLine, kNonMoveCharacters) == nullptr) {
     ensureGameSetUp();
+    if (!kingsInPlace()) return;
+    // While the depth limit holds the engine, the user moves for it: its
+    // moves are read as in force mode, not formatted as the engine's own.
+    const uint8_t force = forceMode;
+    if (depthLimitHold) forceMode = 1;
     parseMove(commandWord);
+    forceMode = force;
     bestScore = static_cast<int16_t>(bestScore + castlingScoreShift);
     if (playedInputMove) ++moveCount;
   } else if (moveCount != 0) {
@@ -278,6 +358,7 @@ void dispatch() {
     newGameInit();
     engineSide = Black;
     moveCount = 0;
+    blackToMoveSetup = 0;  // a new game starts with White to move
     if (icsMode) printf("tellics say Thanks for playing me!\n");
   } else if (is("sd")) {
     if (!readArgumentNumber(n)) return;
@@ -306,18 +387,23 @@ void dispatch() {
     editDialogue();
   } else if (is("white")) {
     engineSide = bookThinkerMode ? White : Black;
+    setUpSideToMove(White);
   } else if (is("black")) {
     engineSide = bookThinkerMode ? Black : White;
     ++moveCount;
-  } else if (is("a2a3") && moveCount == 0) {
+    setUpSideToMove(Black);
+  } else if (is("a2a3") && isBlackToMoveFlag()) {
     blackToMoveSetup = 1;
+    sideToMove = Black;
   } else if (is("force")) {
     engineSide = Black;
     forceMode = 1;
   } else if (is("draw")) {
     answerDrawOffer();
   } else if (is("result")) {
+    // The game is over: no search, no move, until a new game or "go".
     engineSide = Black;
+    forceMode = 1;
   } else if (is("st")) {
     if (!readArgumentNumber(n)) return;
     timeBudget = clampToInt(static_cast<int64_t>(n) * 1000);
@@ -325,6 +411,11 @@ void dispatch() {
   } else if (is("undo")) {
     char count[kLineSize];
     readSecondWord(count);
+    const char* digits = count;
+    if (count[0] != '\0' && gamePly > 0 && !readNumber(digits, n)) {
+      printf("Error (missing number): %s\n", commandWord);
+      return;
+    }
     takeBack(count);
   } else if (is("remove")) {
     takeBack("2");
@@ -362,6 +453,10 @@ void dispatch() {
     xboardMode = 1;
     printf("feature done=0\n");
   } else if (is("computer") || is("easy") || is("hard") || is("accepted") || is("rejected")) {
+  } else if (is("help") && !xboardMode) {
+    printConsoleHelp();
+  } else if (is(".") && analyzeMode) {
+    // The GUI's request for a status line while analysing: none is sent.
   } else {
     moveOrUnknown();
   }
@@ -384,11 +479,15 @@ bool playEngineMove() {
   if (futileNow) drawOffered = 1;
   const int64_t started = clockMilliseconds();
   setMoveTimeLimits(gamePly);
+  queueLinesAlreadyWaiting();
   watchMoveNow = 1;
   engineSearch(static_cast<int8_t>(maxDepth & 0xFF));
   watchMoveNow = 0;
+  // The GUI ended the turn while the engine thought: no move; the loop
+  // reads the line that ended it.
+  if (turnAbandoned) return true;
   if (bestMove.from == 0) {
-    // No legal move: the search has printed the result and set force mode.
+    // No legal move: the result is out and force mode set.
     // Otherwise the depth limit 0 allowed no search: searching again would
     // never end, so wait for another depth or "go".
     if (!forceMode) {
@@ -404,9 +503,10 @@ bool playEngineMove() {
   displayBoard();
   // xboard takes every line beginning "move " for a move: comment it out.
   printf(xboardMode ? "# move count = %d\n" : "move count = %d\n", moveCount);
-  if (afterMoveReports()) return true;
-  drawOffers();
+  // The move is on the board before the reports, so that a mating move,
+  // after which the game is over, can be taken back like any other.
   makeMove(bestMove);
+  if (!afterMoveReports()) drawOffers();
   return true;
 }
 
@@ -430,12 +530,14 @@ void executeLine(const char* line) {
 }
 
 void commandLoop() {
-  forceMode = 1;
   lastBestScore = 0;
   repeatKingMoves = 0;
   char line[kLineSize];
   for (;;) {
-    if (enginesTurn()) {
+    // A turn that a line ended waits until the lines read while the engine
+    // thought, that one the last, have been carried out.
+    if (turnAbandoned && !linesQueued()) turnAbandoned = 0;
+    if (enginesTurn() && !turnAbandoned) {
       if (!playEngineMove()) return;
       continue;
     }

@@ -1,11 +1,12 @@
-// Entry point: console set-up, table-size options, banner, the command loop
-// and the exit report.
+// Entry point: console set-up, the help and version options, table-size
+// options, banner, the command loop and the exit report.
 #include <cstdio>
 #include <cstring>
 
 #include "board/movegen.h"
 #include "config/settings.h"
 #include "driver/commands.h"
+#include "driver/help.h"
 #include "driver/state.h"
 #include "platform/platform.h"
 #include "search/tree.h"
@@ -22,6 +23,7 @@ void printAllocationStats() {
 int main(int argc, char** argv) {
   engineSide = Black;
   makeStreamsUnbuffered();
+  if (printInformationIfRequested(argc, argv)) return 0;
   installInterruptHandler();
   for (int i = 1; i < argc; ++i) {
     for (const HashSize& size : kHashSizes) {

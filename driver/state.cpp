@@ -2,7 +2,6 @@
 
 const char* const versionText = "1.35wb NC";
 
-uint8_t xboardMode = 0;
 int maxDepth = 96;
 int levelMoves = 40;
 int clockTime = 0;

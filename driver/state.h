@@ -10,7 +10,6 @@
 extern const char* const versionText;
 
 // Written by the command handlers.
-extern uint8_t xboardMode;
 extern int maxDepth;
 extern int levelMoves;
 extern int clockTime;           // centiseconds

@@ -166,13 +166,27 @@ bool analysisInputWaiting() {
   }
 }
 
-bool moveNowRequested() {
+bool linesQueued() { return queueLength > 0; }
+
+void queueLinesAlreadyWaiting() {
   while (queueWaitingLine()) {
-    if (isLine(newestLine(), "?")) {
+  }
+}
+
+ThinkingInput thinkingInput() {
+  constexpr const char* kTurnEnders[] = {"quit", "result", "force", "new"};
+  while (queueWaitingLine()) {
+    const char* line = newestLine();
+    if (isLine(line, "?")) {
       dropNewestLine();
-      return true;
+      return inputMoveNow;
+    }
+    for (const char* word : kTurnEnders) {
+      const size_t n = strlen(word);
+      if (strncmp(line, word, n) == 0 && (line[n] == '\0' || line[n] == ' ' || line[n] == '\n' || line[n] == '\r'))
+        return inputEndsTurn;
     }
   }
-  // Nobody is left to receive the move: stop, the loop then sees the end.
-  return inputEnded;
+  // At the end of input (a script piped in) the move is still played.
+  return inputNone;
 }

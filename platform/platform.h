@@ -22,7 +22,15 @@ bool readInputLine(char* buffer, size_t size);
 // Used by the analysis search: true when a waiting line should stop it; a
 // lone "." status request is consumed and ignored. End of input also stops it.
 bool analysisInputWaiting();
-// Used by the search in play: true when a "?" (move now) line has arrived,
-// which is consumed, or input has ended. Other waiting lines are kept, in
-// order, for the command loop.
-bool moveNowRequested();
+// Used by the search in play, on the waiting lines: a "?" (move now) is
+// consumed; a line that ends the engine's turn ("quit", "result", "force",
+// "new") is kept for the command loop; any other line is
+// kept, in order, and the search goes on.
+// Lines the search read and the command loop has not yet been handed.
+bool linesQueued();
+// Before the engine thinks: reads the lines already waiting into the queue.
+// They were sent before the search began (a script piped in), so they are
+// the command loop's, in order, and never stop the search.
+void queueLinesAlreadyWaiting();
+enum ThinkingInput : uint8_t { inputNone, inputMoveNow, inputEndsTurn };
+ThinkingInput thinkingInput();

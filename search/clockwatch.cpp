@@ -11,18 +11,26 @@ uint8_t watchMoveNow = 0;
 int64_t hardDeadline = kNoTimeLimit;
 int32_t clockCountdown = kNodesPerClockCheck;
 uint8_t searchInterrupted = 0;
+uint8_t turnAbandoned = 0;
 
 void startClockWatch(int64_t startMs) {
   hardDeadline = hardTimeLimit >= kNoTimeLimit ? kNoTimeLimit : startMs + hardTimeLimit;
   clockCountdown = kNodesPerClockCheck;
   searchInterrupted = 0;
+  turnAbandoned = 0;
 }
 
 bool treeMustStop() {
   if (!searchInterrupted) {
     clockCountdown = kNodesPerClockCheck;
-    const bool stop = clockMilliseconds() >= hardDeadline ||
-                      (analyzeMode ? analysisInputWaiting() : watchMoveNow && moveNowRequested());
+    bool stop = clockMilliseconds() >= hardDeadline;
+    if (!stop && analyzeMode) {
+      stop = analysisInputWaiting();
+    } else if (!stop && watchMoveNow) {
+      const ThinkingInput input = thinkingInput();
+      stop = input != inputNone;
+      turnAbandoned = input == inputEndsTurn;
+    }
     if (!stop) return false;
     searchInterrupted = 1;
     stopFlag = 1;

@@ -13,13 +13,15 @@ constexpr int32_t kNodesPerClockCheck = 1024;
 // never passed. kNoTimeLimit for no limit.
 extern int64_t budgetCap;
 extern int64_t hardTimeLimit;
-// Written by the driver: in play, a "?" line stops the search.
+// Written by the driver: in play, "?" and the lines that end the turn stop
+// the search.
 extern uint8_t watchMoveNow;
 
 // Written by think at the start, by treeMustStop during the search.
 extern int64_t hardDeadline;      // clock value of the hard limit
 extern int32_t clockCountdown;    // nodes left before the next look
 extern uint8_t searchInterrupted; // the tree was stopped half-way
+extern uint8_t turnAbandoned;     // by "quit", "result", "force" or "new": play no move
 
 void startClockWatch(int64_t startMs);
 // The slow path of the node counter; sets stopFlag and searchInterrupted

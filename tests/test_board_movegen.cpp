@@ -125,6 +125,38 @@ TEST(MoveGen, EvasionListsHoldOnlyEvasions) {
   for (const Move& m : moves) EXPECT_EQ(m.from, squareOf("e1")) << coordinate(m);
 }
 
+// Three checkers (edited positions only): the king's moves, as in a double
+// check, from both generators (the capture generator gives all evasions).
+TEST(MoveGen, ThreeCheckersLeaveTheKingsMoves) {
+  struct Case {
+    const char* name;
+    const char* fen;
+    std::vector<std::string> moves;
+  };
+  const Case cases[] = {
+      {"rook, bishop and knight", "4r2k/8/8/8/1b6/3n4/8/4K3 w - - 0 1", {"e1d1", "e1f1"}},
+      {"the rook next to the king is taken", "7k/8/8/8/1b6/3n4/4r3/4K3 w - - 0 1", {"e1d1", "e1e2", "e1f1"}},
+      {"mate", "4r2k/8/8/8/1b6/3n4/5P2/3RKN2 w - - 0 1", {}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(setUpFen(c.fen)) << c.name;
+    std::vector<std::string> all = texts(legalMoves());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(all, c.moves) << c.name;
+
+    analysePinsAndChecks();
+    EXPECT_EQ(checkCount, 3) << c.name;
+    Move* list = nullptr;
+    uint16_t count = 0;
+    generateCaptures(list, count);
+    std::vector<std::string> captures;
+    for (uint16_t i = 0; i < count; ++i) captures.push_back(coordinate(list[i]));
+    if (count > 0) releaseMoveList(list);
+    std::sort(captures.begin(), captures.end());
+    EXPECT_EQ(captures, c.moves) << c.name;
+  }
+}
+
 TEST(MoveGen, GenerationOrder) {
   setUpBoard();
   const std::vector<std::string> initial = {

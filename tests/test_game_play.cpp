@@ -201,7 +201,6 @@ void playGame(const Game& game) {
   ASSERT_TRUE(startEngine(session, options));
   sendText(session, game.setUp);
 
-  bool engineMadeItsLastMove = true;  // false after a mate announcement
   std::string ending;
   for (int ply = 0; ply < kPlyCap && ending.empty(); ++ply) {
     if (legalMoves().empty()) {
@@ -245,7 +244,6 @@ void playGame(const Game& game) {
       ASSERT_TRUE(waitFor(session, mate)) << unconsumed(session);
       play(shadow, m, false);
       EXPECT_TRUE(legalMoves().empty()) << "the announced mate is a mate";
-      engineMadeItsLastMove = false;
       ending = mate;
       break;
     }
@@ -264,7 +262,8 @@ void playGame(const Game& game) {
     std::vector<std::string> texts;
     for (auto it = std::sregex_iterator(undone.begin(), undone.end(), line); it != std::sregex_iterator(); ++it)
       texts.push_back((*it)[2]);
-    const size_t recorded = shadow.moves.size() - (engineMadeItsLastMove ? 0 : 1);
+    // The mating move is on the engine's board too: the take-back starts with it.
+    const size_t recorded = shadow.moves.size();
     ASSERT_EQ(texts.size(), recorded) << undone;
     static const std::regex squares("([a-h][1-8])[-x]([a-h][1-8])");
     for (size_t i = 0; i < texts.size(); ++i) {

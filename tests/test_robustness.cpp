@@ -24,6 +24,9 @@ namespace {
 
 constexpr const char* kMark = "ping 77\n";
 constexpr const char* kPong = "pong 77\n";
+// Without any clock the engine thinks for seconds; these tests want only a
+// legal reply, at once.
+constexpr const char* kNoClock = "st 0\n";
 
 void expectSurvived(const TranscriptResult& r, const std::string& what) {
   EXPECT_FALSE(r.timedOut) << what << ": hung";
@@ -93,7 +96,7 @@ TEST(Robustness, LongLinesAndStrayBytesLeaveTheEnginePlaying) {
   };
   for (const Row& row : rows) {
     // The engine plays Black; the garbage comes before White's first move.
-    TranscriptResult r = runTranscript("xboard\nnew\n" + row.line + "\n" + kMark + "e2e4\n");
+    TranscriptResult r = runTranscript("xboard\nnew\n" + row.line + "\n" + kMark + kNoClock + "e2e4\n");
     expectSurvived(r, row.name);
     expectLegalReply(r, {"e2e4"}, row.name);
   }
@@ -121,7 +124,7 @@ TEST(Robustness, NumericCommandsWithoutTheirNumberAnswerWithAnError) {
       {"undo many\n", "ERROR: no moves to take back\n"},
   };
   for (const Row& row : rows) {
-    TranscriptResult r = runTranscript(std::string("xboard\nnew\nping 5\n") + row.line + kMark + "e2e4\n");
+    TranscriptResult r = runTranscript(std::string("xboard\nnew\nping 5\n") + row.line + kMark + kNoClock + "e2e4\n");
     EXPECT_EQ(between(r), row.reply) << row.line;
     expectSurvived(r, row.line);
     expectLegalReply(r, {"e2e4"}, row.line);
@@ -167,7 +170,7 @@ TEST(Robustness, UndoBeyondTheStartStopsAtTheStart) {
   const std::vector<std::string> game = {"e2e4", "e7e5", "g1f3"};
   for (const Row& row : rows) {
     TranscriptResult r =
-        runTranscript(std::string("xboard\nnew\nforce\ne2e4\ne7e5\ng1f3\n") + row.command + "undo 9\nundo\n" + kMark + "go\n");
+        runTranscript(std::string("xboard\nnew\nforce\ne2e4\ne7e5\ng1f3\n") + row.command + "undo 9\nundo\n" + kMark + kNoClock + "go\n");
     const std::string out = r.output;
     int lines = 0;
     for (size_t at = out.find("Undoing move"); at != std::string::npos; at = out.find("Undoing move", at + 1)) ++lines;
@@ -221,7 +224,7 @@ TEST(Robustness, ImpossibleSetUpsAreRefusedOrSurvived) {
     for (const char* start : {"go\ngo\ngo\ngo\n", "analyze\nexit\n"}) {
       const std::string what = std::string(row.name) + ", " + start;
       TranscriptResult k = runTranscript(std::string("xboard\nnew\nedit\n") + row.pieces + ".\nsd 3\n" + start +
-                                         "new\n" + kMark + "e2e4\n");
+                                         "new\n" + kMark + kNoClock + "e2e4\n");
       expectSurvived(k, what);
       EXPECT_EQ(k.output.find("Error (illegal position): ") != std::string::npos, row.refused) << what;
       EXPECT_EQ(k.output.find("ERROR: wrong piece"), std::string::npos) << what;
@@ -316,7 +319,7 @@ TEST(Robustness, BrokenSettingsFilesStillGiveAPlayingEngine) {
     EngineOptions options;
     options.withSettings = true;
     options.settings = row.settings;
-    TranscriptResult r = runTranscript(std::string("xboard\nnew\n") + kMark + "e2e4\n", options);
+    TranscriptResult r = runTranscript(std::string("xboard\nnew\n") + kMark + kNoClock + "e2e4\n", options);
     if (row.echo[0] != '\0') {
       EXPECT_NE(r.output.find(row.echo), std::string::npos) << row.name;
     }

@@ -161,6 +161,23 @@ TEST(EvaluateLeaf, TableBoundsApplyToTheStaticScore) {
   EXPECT_EQ(ttHits, 1u);
 }
 
+// Three checkers (edited positions): the king may still step out.
+TEST(SideHasLegalMove, ThreeCheckersLeaveTheKingsMoves) {
+  struct Case {
+    const char* fen;
+    bool hasMove;
+  };
+  const Case cases[] = {
+      {"4r2k/8/8/8/1b6/3n4/8/4K3 w - - 0 1", true},
+      {"4r2k/8/8/8/1b6/3n4/5P2/3RKN2 w - - 0 1", false},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(setUpSearch(c.fen)) << c.fen;
+    analysePinsAndChecks();
+    EXPECT_EQ(sideHasLegalMove(), c.hasMove) << c.fen;
+  }
+}
+
 // The piece-by-piece test against the generator, over tricky positions and
 // the positions of random games.
 TEST(SideHasLegalMove, AgreesWithTheGenerator) {

@@ -285,6 +285,30 @@ TEST(TimeControlTranscript, MoveNowWhileThinkingThenPlayGoesOn) {
   EXPECT_EQ(r.output.find("Illegal"), std::string::npos) << r.output;
 }
 
+// A line that ends the engine's turn stops the search at once, and no move
+// follows it: xboard sends them at the end of a game, or when the user takes
+// the engine's turn away, and a late move is an illegal one by then.
+TEST(TimeControlTranscript, LinesThatEndTheTurnStopTheSearchWithoutAMove) {
+  const char* const lines[] = {"quit\n", "force\n", "result 1-0 {White mates}\n", "new\n"};
+  for (const char* line : lines) {
+    EngineSession s;
+    ASSERT_TRUE(startEngine(s, EngineOptions{{}, false, "", 60000}));
+    sendText(s, "xboard\nprotover 2\nnew\nst 30\ne2e4\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto asked = std::chrono::steady_clock::now();
+    sendText(s, line);
+    if (std::string(line) != "quit\n") {
+      sendText(s, "ping 5\n");
+      ASSERT_TRUE(waitFor(s, "pong 5\n")) << line << s.output;
+      sendText(s, "quit\n");
+    }
+    const TranscriptResult r = finishEngine(s, false);
+    EXPECT_LT(msSince(asked), 3000) << line;
+    EXPECT_EQ(r.exitStatus, 0) << line;
+    EXPECT_EQ(r.output.find("move "), std::string::npos) << line << r.output;
+  }
+}
+
 // Analysis answers a line at once; "." status requests are swallowed.
 TEST(TimeControlTranscript, AnalysisAnswersALineAtOnce) {
   EngineSession s;

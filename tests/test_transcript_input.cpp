@@ -41,8 +41,8 @@ TEST(TranscriptInput, NulAndNonAsciiBytesAreUnknownText) {
   const Row rows[] = {
       {std::string("quit\0\n", 6), "Error (unknown command): quit\x80\n"},
       {std::string("pi\0ng 5\n", 8), "Error (unknown command): pi\x80ng\n"},
-      {std::string("\0\n", 2), "Error (ambiguous move): "},  // refused as a move
-      {"\xff\xfe\xfd\n", "Error (ambiguous move): "},
+      {std::string("\0\n", 2), "Illegal move: "},  // refused as a move
+      {"\xff\xfe\xfd\n", "Illegal move: \xff\xfe\xfd\n"},
       {"t\xc3\xa9l\xc3\xa9 1\n", "Error (unknown command): t\xc3\xa9l\xc3\xa9\n"},
   };
   for (const Row& row : rows) {
@@ -71,7 +71,7 @@ TEST(TranscriptInput, LongEditLinesPlaceAtMostOnePiece) {
   EXPECT_NE(out.find("4 |:::   :::   :P:   :::   |\n"), std::string::npos) << out;
   EXPECT_NE(out.find("WTM\t3280+0 3200+0\t("), std::string::npos) << out;
   // The first piece of dots ends the dialogue; the rest is refused as a move.
-  EXPECT_NE(out.find("    A  B  C  D  E  F  G  H\nError (ambiguous move): "), std::string::npos) << out;
+  EXPECT_NE(out.find("    A  B  C  D  E  F  G  H\nIllegal move: ..."), std::string::npos) << out;
   EXPECT_NE(out.find("pong 1\n"), std::string::npos) << out;
   expectCleanEnd(r, "edit lines");
 }

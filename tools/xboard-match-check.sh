@@ -91,10 +91,10 @@ if [[ -s $log ]]; then
   grep -E '^GameEnds\(.*(Forfeit|[Ff]alse .*claim)' "$log" | sort -u | while read -r line; do
     echo "FAIL: xboard log: $line"
   done | grep . && faults=$((faults + 1))
-  # Our engine is "first". A move error means its board and xboard's differ;
-  # an "ERROR:" line is fatal; any other "Error" means it did not understand
-  # something xboard sent.
-  grep -E '^[0-9]+ <first : (Error|ERROR)' "$log" | sed 's/^[0-9]* <first : //' | sort | uniq -c |
+  # Our engine is "first". A move error or an "Illegal move" means its board
+  # and xboard's differ; an "ERROR:" line is fatal; any other "Error" means it
+  # did not understand something xboard sent.
+  grep -E '^[0-9]+ <first : (Error|ERROR|Illegal move)' "$log" | sed 's/^[0-9]* <first : //' | sort | uniq -c |
     while read -r count line; do
       echo "FAIL: engine said ($count times): $line"
   done | grep . && faults=$((faults + 1))

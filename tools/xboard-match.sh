@@ -5,19 +5,24 @@
 #   tools/xboard-match.sh [ENGINE]        (default: build/morvane)
 #
 # Exit status: 0 the match was clean, 1 a fault was found, 77 xboard, xvfb-run
-# or hoichess is not installed (the test is then skipped).
+# or hoichess is not installed (the test is then skipped; 1 instead when
+# MORVANE_MATCH_REQUIRED=1, as in CI, where a skipped match must fail).
 #
 # Environment:
 #   MORVANE_MATCH_GAMES    games, colours alternating (default 2)
 #   MORVANE_MATCH_TC       time per game and side, minutes[:seconds] (default 0:30)
 #   MORVANE_MATCH_INC      increment per move in seconds (default 0)
 #   MORVANE_MATCH_OPPONENT the other engine's command (default HoiChess)
+#   MORVANE_MATCH_FEN      start from the positions of this FEN file, one line
+#                          each, every position twice (once with each colour);
+#                          xboard sets them up with "edit"
 #   MORVANE_MATCH_TIMEOUT  seconds before the whole match counts as hung
 #                          (default: 2.5 times the longest possible match + 30)
 #   MORVANE_MATCH_DIR      keep the logs in this directory instead of a
 #                          temporary one that is removed after a clean match
 #   MORVANE_MATCH_REPORT   also write what this script prints to this file
 #                          (ctest shows a passing test's output only with -V)
+#   MORVANE_MATCH_REQUIRED 1: a missing tool is a failure, not a skip
 set -euo pipefail
 
 if [[ -n ${MORVANE_MATCH_REPORT:-} ]]; then
@@ -35,12 +40,24 @@ hoichess=/usr/games/hoichess
 opponent=${MORVANE_MATCH_OPPONENT:-$hoichess -x}
 for tool in "$xboard" "${opponent%% *}" xvfb-run xauth; do
   if ! command -v "$tool" >/dev/null; then
+    if [[ ${MORVANE_MATCH_REQUIRED:-0} == 1 ]]; then
+      echo "FAIL: $tool is not installed (MORVANE_MATCH_REQUIRED=1: the match may not be skipped)"
+      exit 1
+    fi
     echo "skipped: $tool is not installed"
     exit 77
   fi
 done
 [[ -x $engine ]] || { echo "FAIL: engine $engine not found"; exit 1; }
 engine=$(cd "$(dirname "$engine")" && pwd)/$(basename "$engine")
+positions=()
+if [[ -n ${MORVANE_MATCH_FEN:-} ]]; then
+  [[ -r $MORVANE_MATCH_FEN ]] || { echo "FAIL: FEN file $MORVANE_MATCH_FEN not found"; exit 1; }
+  # HoiChess sets positions up with setboard; xboard must know that before
+  # its feature list arrives, which is after the first game has begun.
+  positions=(-lpf "$(cd "$(dirname "$MORVANE_MATCH_FEN")" && pwd)/$(basename "$MORVANE_MATCH_FEN")" -lpi -2
+    -secondFeatures "setboard=1 sigint=0 colors=0 ping=1 time=1")
+fi
 
 # Seconds of clock per side and game, from minutes[:seconds].
 if [[ $tc == *:* ]]; then
@@ -85,7 +102,7 @@ stop_engines() {
   done
 }
 
-echo "xboard match: $(basename "$engine") vs ${opponent%% *}, $games games, $tc + $inc s per side, limit ${limit} s"
+echo "xboard match: $(basename "$engine") vs ${opponent%% *}, $games games, $tc + $inc s per side, limit ${limit} s${MORVANE_MATCH_FEN:+, from $MORVANE_MATCH_FEN}"
 # xboard finds "~/.xboardrc" through the password database, not $HOME, and
 # reads it before the command line: the options below override what matters.
 user_rc=$(getent passwd "$(id -u)" | cut -d: -f6)/.xboardrc
@@ -99,7 +116,7 @@ status=0
   -settingsFile "$home/xboardrc" -saveSettingsFile "$home/xboardrc" \
   -fcp "$work/morvane-under-test" -fd "$work" \
   -scp "$opponent" -sd "$work" \
-  -matchGames "$games" -tc "$tc" -inc "$inc" \
+  -matchGames "$games" -tc "$tc" -inc "$inc" "${positions[@]}" \
   -autoCallFlag true -testClaims true \
   -xexit -xpopup -saveSettingsOnExit false -soundProgram "" \
   -saveGameFile "$work/g.pgn" \
