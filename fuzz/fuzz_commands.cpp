@@ -45,7 +45,8 @@ jmp_buf backToFuzzer;
 volatile bool insideLoop = false;
 int inputFd = -1;
 
-// The start-up values of driver/state.cpp and config/settings.cpp.
+// The start-up values of the state the commands touch: the shared and the
+// driver's flags, the settings and what the lower layers hand up.
 void resetEngineState() {
   engineSide = Black;
   forceMode = analyzeMode = icsMode = xboardMode = 0;
@@ -70,7 +71,7 @@ void resetEngineState() {
   lastBestScore = 0.0f;
   repeatKingMoves = 0;
   resignCounter = 0;
-  drawOffered = futilePosition = 0;
+  drawOffered = futilePosition = futileNow = noLegalMove = 0;
   futileOffers = drawRequests = 0;
   insufficientMaterial = repetitionDraw = fiftyMoveDraw = 0;
 
