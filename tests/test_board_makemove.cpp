@@ -9,7 +9,7 @@
 #include "board/position.h"
 #include "board/scoretables.h"
 #include "config/settings.h"
-#include "driver/state.h"
+#include "core/gamestate.h"
 #include "eval/hashkeys.h"
 #include "eval/pst.h"
 #include "tests/support/capture.h"

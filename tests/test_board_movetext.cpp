@@ -8,7 +8,7 @@
 #include "board/movetext.h"
 #include "board/position.h"
 #include "config/settings.h"
-#include "driver/state.h"
+#include "core/gamestate.h"
 #include "tests/support/engine.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include "board/fen.h"
 #include "board/position.h"
+#include "core/gamestate.h"
 #include "driver/newgame.h"
-#include "driver/state.h"
 #include "eval/material.h"
 #include "platform/platform.h"
 #include "search/think.h"
@@ -65,20 +65,20 @@ int main() {
     }
     clearTransTable();
     endgameFlag = 0;
-    lastBestScore = 0.0f;
-    bestScore = 0;
     engineSide = sideToMove;
     materialCensus();
 
+    Move move{};
+    int16_t score = 0;
     const int64_t start = clockMilliseconds();
-    think(static_cast<int8_t>(p.depth), bestMove, bestScore);
+    think(static_cast<int8_t>(p.depth), move, score);
     const int64_t ms = clockMilliseconds() - start;
 
     totalNodes += nodeCount;
     totalMs += ms;
     const uint64_t nps = ms > 0 ? nodeCount * 1000ULL / static_cast<uint64_t>(ms) : 0;
     printf("position %2d depth %2d nodes %10" PRIu32 " time_ms %6" PRId64 " nps %9" PRIu64 " score %6d  %s\n", index,
-           p.depth, nodeCount, ms, nps, bestScore, p.name);
+           p.depth, nodeCount, ms, nps, score, p.name);
   }
   const uint64_t nps = totalMs > 0 ? totalNodes * 1000ULL / static_cast<uint64_t>(totalMs) : 0;
   printf("total nodes %" PRIu64 " time_ms %" PRId64 " nps %" PRIu64 "\n", totalNodes, totalMs, nps);
