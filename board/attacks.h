@@ -10,6 +10,7 @@ struct Checker {
   int16_t direction;  // ray offset king -> checker for sliders, 0 for knight or pawn
 };
 
+// Written by analysePinsAndChecks.
 extern int16_t pinDirection[192];  // valid for the side to move's pieces only
 extern uint8_t checkCount;
 extern Checker checkers[2];

@@ -7,6 +7,7 @@ struct PawnPush {
   Square twoStep;  // 0 unless the pawn stands on its start rank
 };
 
+// Written by initMoveTables.
 extern Square knightTargets[153][9];
 extern Square diagonalRays[153][4][8];   // directions in diagonalDir order
 extern Square straightRays[153][4][8];   // directions in straightDir order

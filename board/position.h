@@ -11,17 +11,22 @@ struct PieceEntry {
   uint8_t spare;
 };
 
+// The board and its piece lists: written by clearPosition, placePiece, make
+// and unmake (and, for a moment, by the attack tests that lift a piece).
 extern PieceCode board[192];          // border squares hold offBoard
 extern PieceEntry pieceList[2][16];
 extern uint8_t pieceCount[2];
 extern uint8_t pieceIndex[192];
 extern Square kingSquare[2];
 
+// The side to move and the incremental sums: written by the same; the
+// positional sums also by sumPositionalScores and loadFen.
 extern Colour sideToMove;
 extern int32_t material[2];           // compared unsigned where the rules say so
 extern int16_t positionalScore[2];    // wraps modulo 2^16
 
-// Game record, indexed by ply.
+// Game record, indexed by ply: written by make (unmake only steps gamePly
+// back), ply 0 by clearPosition, placePiece and the set-ups.
 extern Move gameMoves[kRecordSize];
 extern char moveText[kRecordSize][10];
 extern uint8_t castleRights[kRecordSize];
@@ -32,6 +37,7 @@ extern uint16_t gamePly;
 extern uint16_t recordLength;
 extern Square lastMoveTo;
 
+// Written by setPieceLetters, and by the move input while it matches texts.
 extern char pieceLetter[256];
 
 constexpr int16_t pawnCaptureOffset[2][2] = {{-15, -17}, {17, 15}};

@@ -29,13 +29,17 @@ struct TtHit {
   uint32_t nodes;
 };
 
+// Written by initTransTable (the switches and the keep method from the
+// settings), the table by ttStore.
 extern uint8_t transpo, ref, twoLevelTable, ttValue, ttMove, useFlag, timeStamp;
 extern uint8_t keepMethod;
 extern int ageLimit;
 extern int nrTtBits;
 extern TtEntry* transTable;
+// Written by the probe and the store; think clears them.
 extern uint32_t ttReads, ttHits, ttWrites, ttCollisions;
 
+// Written by buildPackingTables: how moves are packed into an entry.
 extern uint8_t squareIndex64[153];
 extern Square indexSquare64[64];
 extern uint8_t moveKindIndex[64];
