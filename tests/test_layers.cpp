@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -169,6 +170,10 @@ TEST(Layers, NoFileIncludesAHigherLayerAndNoModulesIncludeEachOther) {
   EXPECT_TRUE(upward.empty()) << upward.size() << " includes of a higher layer:\n" << joined(upward);
   const std::vector<std::string> circles = includeCircles(files);
   EXPECT_TRUE(circles.empty()) << circles.size() << " include circles:\n" << joined(circles);
+  std::set<std::string> modules;
+  for (const SourceFile& f : files) modules.insert(moduleOf(f.path));
+  printf("%zu files in %zu modules: %zu includes of a higher layer, %zu include circles\n", files.size(),
+         modules.size(), upward.size(), circles.size());
 }
 
 }  // namespace
