@@ -3,7 +3,8 @@
 #include <cstdint>
 
 // The game phase: set by the census and by the driver's endgame test, never
-// cleared in a game; the piece values and the piece-square tables follow it.
+// cleared (a new game keeps it); the piece values and the piece-square tables
+// follow it.
 extern uint8_t endgameFlag;
 
 // Written by the census. Kept once set: a side without anything but its king
