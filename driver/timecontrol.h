@@ -15,7 +15,7 @@ extern uint8_t depthOnly;       // "sd" was given: its depth bounds the search
 extern int64_t observedLagMs;
 
 // Used when the GUI gives no clock at all (nor "st" or "sd"), as GNOME Chess
-// or a console user: the design's budget would be 0, an unsearched move.
+// or a console user: the budget would be 0 and the move unsearched.
 constexpr int kDefaultMoveMs = 4000;
 constexpr int64_t kDefaultHardMs = 3 * kDefaultMoveMs;
 
