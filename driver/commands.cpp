@@ -1,6 +1,7 @@
 #include "driver/commands.h"
 
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -243,7 +244,7 @@ void commandMemory() {
 bool readDecimal(const char*& text, double& value) {
   char* end = nullptr;
   const double v = strtod(text, &end);
-  if (end == text || !(v == v)) return false;  // no digits, or not a number
+  if (end == text || std::isnan(v)) return false;
   text = end;
   value = v < -1e12 ? -1e12 : v > 1e12 ? 1e12 : v;
   return true;

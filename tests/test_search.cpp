@@ -33,7 +33,6 @@
 namespace {
 
 constexpr char kInitial[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-constexpr int kNoClock = 1000000000;  // a budget no test reaches
 
 void playMoves(const char* moves) {
   std::istringstream in(moves);
@@ -43,24 +42,6 @@ void playMoves(const char* moves) {
     ASSERT_NE(m.from, 0) << text;
     makeMove(m);
   }
-}
-
-struct ThinkResult {
-  Move move;
-  int16_t score;
-  std::string output;
-};
-
-ThinkResult runThink(int limit, int budget = kNoClock, int16_t startScore = 0) {
-  timeBudget = budget;
-  bestScore = startScore;
-  bestMove = Move{};
-  engineSide = sideToMove;  // as the driver does before every search
-  ThinkResult r;
-  r.output = capturedOutput([&] { think(static_cast<int8_t>(limit), bestMove, bestScore); });
-  r.move = bestMove;
-  r.score = bestScore;
-  return r;
 }
 
 TtInfo noTable() {

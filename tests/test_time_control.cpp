@@ -138,23 +138,6 @@ TEST(TimeControl, DefaultBudgetOnlyWhenNoClockWasGiven) {
   clearMoveTimeLimits();
 }
 
-struct SearchOutcome {
-  Move move;
-  int16_t score;
-  std::string output;
-};
-
-SearchOutcome search(int limit) {
-  bestMove = Move{};
-  bestScore = 0;
-  engineSide = sideToMove;  // as the driver does before every search
-  SearchOutcome r;
-  r.output = capturedOutput([&] { think(static_cast<int8_t>(limit), bestMove, bestScore); });
-  r.move = bestMove;
-  r.score = bestScore;
-  return r;
-}
-
 // The deepest iteration whose first move printed its thinking line.
 int deepestLine(const std::string& output) {
   static const std::regex line(R"((^|\n) ?(\d+) (-?\d+) )");
@@ -215,7 +198,7 @@ TEST(TimeControl, HardLimitStopsTheTreeWithACompletedMove) {
 
     simulatedClockStep = 1;
     simulatedClockNow = 0;
-    const SearchOutcome interrupted = search(80);
+    const ThinkResult interrupted = runThink(80, timeBudget);
     const int64_t elapsed = simulatedClockNow;
     simulatedClockStep = 0;
     const std::string row = std::string(c.fen) + " clock " + std::to_string(c.clockMs) + " st " +
@@ -246,11 +229,10 @@ TEST(TimeControl, HardLimitStopsTheTreeWithACompletedMove) {
     for (const Move& m : legalMoves()) legal = legal || sameMove(m, interrupted.move);
     EXPECT_TRUE(legal) << row;
     clearMoveTimeLimits();
-    timeBudget = 1000000000;
     ASSERT_TRUE(setUpSearch(c.fen));
-    const SearchOutcome complete = search(depth);
+    const ThinkResult complete = runThink(depth);
     ASSERT_TRUE(setUpSearch(c.fen));
-    const SearchOutcome before = search(depth > 1 ? depth - 1 : 1);
+    const ThinkResult before = runThink(depth > 1 ? depth - 1 : 1);
     EXPECT_TRUE(sameMove(interrupted.move, complete.move) || sameMove(interrupted.move, before.move))
         << row << " depth " << depth;
   }

@@ -37,3 +37,15 @@ bool setUpSearch(const char* fen, int ttBits) {
   startPly = gamePly;
   return true;
 }
+
+ThinkResult runThink(int limit, int budget, int16_t startScore) {
+  timeBudget = budget;
+  bestScore = startScore;
+  bestMove = Move{};
+  engineSide = sideToMove;  // as the driver does before every search
+  ThinkResult r;
+  r.output = capturedOutput([&] { think(static_cast<int8_t>(limit), bestMove, bestScore); });
+  r.move = bestMove;
+  r.score = bestScore;
+  return r;
+}

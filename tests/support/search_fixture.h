@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/types.h"
 #include "tests/support/capture.h"
 
 // setUpFen, then the packing tables and the transposition table: built (its
@@ -12,3 +13,15 @@
 // analysis), and startPly is the root ply.
 bool setUpSearch(const char* fen, int ttBits = 16);
 
+
+constexpr int kNoClock = 1000000000;  // a budget no test reaches
+
+struct ThinkResult {
+  Move move;
+  int16_t score;
+  std::string output;
+};
+
+// One search of the position as the driver starts it (engineSide is the
+// side to move), with this budget and starting score; its output captured.
+ThinkResult runThink(int limit, int budget = kNoClock, int16_t startScore = 0);
