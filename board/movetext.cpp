@@ -15,9 +15,15 @@ inline char* copyText(char* out, const char* text) {
 
 }  // namespace
 
-void formatMoveText(const Move& m, char* out) {
-  const bool own = engineSide == sideToMove;
-  const bool force = forceMode != 0;
+TextContext currentTextContext(const Move& m) {
+  return TextContext{board[m.from], engineSide == sideToMove, forceMode != 0};
+}
+
+void formatMoveText(const Move& m, char* out) { formatMoveTextIn(m, currentTextContext(m), out); }
+
+void formatMoveTextIn(const Move& m, const TextContext& context, char* out) {
+  const bool own = context.own;
+  const bool force = context.force;
   const char mark = (own && !force) ? 'x' : '-';
   captureMark = mark;
 
@@ -42,7 +48,7 @@ void formatMoveText(const Move& m, char* out) {
   // Every character is worked out before the first is written: a store
   // through out may alias any global, which would force the board and the
   // letters to be read again after each one.
-  const PieceCode piece = board[m.from];
+  const PieceCode piece = context.mover;
   const char letter = (piece & pawnBit) ? ' ' : pieceLetter[piece | 1];
   const char promotion = m.promotion ? pieceLetter[m.promotion | 1] : ' ';
   const char fromFile = static_cast<char>('a' + fileOf(m.from) - 1);
