@@ -16,7 +16,7 @@ inline char* copyText(char* out, const char* text) {
 }  // namespace
 
 TextContext currentTextContext(const Move& m) {
-  return TextContext{board[m.from], engineSide == sideToMove, forceMode != 0};
+  return TextContext{board[m.from], engineSide == sideToMove, forceMode != 0, engineSide == White};
 }
 
 void formatMoveText(const Move& m, char* out) { formatMoveTextIn(m, currentTextContext(m), out); }
@@ -38,9 +38,9 @@ void formatMoveTextIn(const Move& m, const TextContext& context, char* out) {
     }
     if (!own) {
       if (isShort)
-        copyText(out, engineSide == White ? "  e8-g8  " : "  e1-g1  ");
+        copyText(out, context.engineWhite ? "  e8-g8  " : "  e1-g1  ");
       else
-        copyText(out, engineSide == White ? " e8-c8 " : " e1-c1 ");
+        copyText(out, context.engineWhite ? " e8-c8 " : " e1-c1 ");
       return;
     }
   }

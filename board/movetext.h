@@ -11,6 +11,7 @@ struct TextContext {
   PieceCode mover;  // the piece on the from square before the move
   bool own;         // the engine's side is to move
   bool force;       // force mode
+  bool engineWhite; // the engine plays White (the GUI's castling texts in force mode)
 };
 // The context of a move of the current position.
 TextContext currentTextContext(const Move& move);
