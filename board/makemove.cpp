@@ -74,7 +74,7 @@ uint64_t makeMove(const Move& m) {
   if (p < recordLength && sameMove(gameMoves[p], m)) {
     gamePly = static_cast<uint16_t>(p + 1);
   } else {
-    formatMoveText(m, moveText[p]);
+    recordTexts[p] = saveMoveText(m, piece);
     gameMoves[p] = m;
     gamePly = recordLength = static_cast<uint16_t>(p + 1);
   }

@@ -4,6 +4,7 @@
 #include "core/gamestate.h"
 
 char captureMark = '-';
+SavedText recordTexts[kRecordSize];
 
 namespace {
 
@@ -22,8 +23,17 @@ TextContext currentTextContext(const Move& m) {
 void formatMoveText(const Move& m, char* out) { formatMoveTextIn(m, currentTextContext(m), out); }
 
 void formatMoveTextIn(const Move& m, const TextContext& context, char* out) {
-  const bool own = context.own;
-  const bool force = context.force;
+  const PieceCode piece = context.mover;
+  const SavedText saved{context, (piece & pawnBit) ? ' ' : pieceLetter[piece | 1],
+                        m.promotion ? pieceLetter[m.promotion | 1] : ' '};
+  formatSavedText(m, saved, out);
+}
+
+void recordedMoveText(uint16_t ply, char* out) { formatSavedText(gameMoves[ply], recordTexts[ply], out); }
+
+void formatSavedText(const Move& m, const SavedText& saved, char* out) {
+  const bool own = saved.context.own;
+  const bool force = saved.context.force;
   const char mark = (own && !force) ? 'x' : '-';
   captureMark = mark;
 
@@ -38,9 +48,9 @@ void formatMoveTextIn(const Move& m, const TextContext& context, char* out) {
     }
     if (!own) {
       if (isShort)
-        copyText(out, context.engineWhite ? "  e8-g8  " : "  e1-g1  ");
+        copyText(out, saved.context.engineWhite ? "  e8-g8  " : "  e1-g1  ");
       else
-        copyText(out, context.engineWhite ? " e8-c8 " : " e1-c1 ");
+        copyText(out, saved.context.engineWhite ? " e8-c8 " : " e1-c1 ");
       return;
     }
   }
@@ -48,9 +58,8 @@ void formatMoveTextIn(const Move& m, const TextContext& context, char* out) {
   // Every character is worked out before the first is written: a store
   // through out may alias any global, which would force the board and the
   // letters to be read again after each one.
-  const PieceCode piece = context.mover;
-  const char letter = (piece & pawnBit) ? ' ' : pieceLetter[piece | 1];
-  const char promotion = m.promotion ? pieceLetter[m.promotion | 1] : ' ';
+  const char letter = saved.moverLetter;
+  const char promotion = saved.promotionLetter;
   const char fromFile = static_cast<char>('a' + fileOf(m.from) - 1);
   const char fromRank = static_cast<char>('0' + rankOf(m.from));
   const char separator = m.captured ? mark : '-';

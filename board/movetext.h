@@ -1,6 +1,8 @@
 // Move text: the engine's display form of a move.
 #pragma once
 
+#include "board/position.h"
+#include "core/gamestate.h"
 #include "core/types.h"
 
 extern char captureMark;  // the capture separator of the latest text; only the tests read it
@@ -20,3 +22,25 @@ TextContext currentTextContext(const Move& move);
 // current piece letters.
 void formatMoveText(const Move& move, char* out);
 void formatMoveTextIn(const Move& move, const TextContext& context, char* out);
+
+// A text as its move left it: the context and the two letters the piece
+// letters gave then (the move input matches with letters of its own).
+struct SavedText {
+  TextContext context;
+  char moverLetter;
+  char promotionLetter;
+};
+
+// The game record's texts, by ply: written by make for each new record
+// entry, formatted only when read (taking a move back prints its text).
+extern SavedText recordTexts[kRecordSize];
+
+// The saved text of a move of the side to move whose mover is given.
+inline SavedText saveMoveText(const Move& m, PieceCode mover) {
+  return SavedText{TextContext{mover, engineSide == sideToMove, forceMode != 0, engineSide == White},
+                   (mover & pawnBit) ? ' ' : pieceLetter[mover | 1],
+                   m.promotion ? pieceLetter[m.promotion | 1] : ' '};
+}
+void formatSavedText(const Move& move, const SavedText& saved, char* out);
+// The text of the record's move at ply.
+void recordedMoveText(uint16_t ply, char* out);

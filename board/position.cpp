@@ -16,7 +16,6 @@ int32_t material[2];
 int16_t positionalScore[2];
 
 Move gameMoves[kRecordSize];
-char moveText[kRecordSize][10];
 uint8_t castleRights[kRecordSize];
 Square epSquare[kRecordSize];
 uint16_t lastIrreversible[kRecordSize];

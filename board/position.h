@@ -26,9 +26,9 @@ extern int32_t material[2];           // compared unsigned where the rules say s
 extern int16_t positionalScore[2];    // wraps modulo 2^16
 
 // Game record, indexed by ply: written by make (unmake only steps gamePly
-// back), ply 0 by clearPosition, placePiece and the set-ups.
+// back), ply 0 by clearPosition, placePiece and the set-ups. The record's
+// move texts are kept by the move-text module.
 extern Move gameMoves[kRecordSize];
-extern char moveText[kRecordSize][10];
 extern uint8_t castleRights[kRecordSize];
 extern Square epSquare[kRecordSize];
 extern uint16_t lastIrreversible[kRecordSize];

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "board/makemove.h"
+#include "board/movetext.h"
 #include "board/position.h"
 
 void takeBack(const char* argument) {
@@ -30,7 +31,9 @@ void takeBack(const char* argument) {
       printf("Undoing move %d.", n / 2 + 1);
       if (n % 2 == 1) printf("..");
     }
-    printf("%s\n", moveText[n - 1]);
+    char text[10];
+    recordedMoveText(static_cast<uint16_t>(n - 1), text);
+    printf("%s\n", text);
     unmakeMove();
   }
 }

@@ -6,6 +6,7 @@
 #include "board/consistency.h"
 #include "board/keytables.h"
 #include "board/makemove.h"
+#include "board/movetext.h"
 #include "board/position.h"
 #include "board/scoretables.h"
 #include "config/settings.h"
@@ -218,20 +219,23 @@ TEST_F(MakeMove, RecordKeepsTheSameMoveAndCutsOnAnother) {
   unmakeMove();
   EXPECT_EQ(recordLength, 2);
   EXPECT_EQ(lastMoveTo, 0);
-  moveText[0][0] = 'Z';  // marks the stored text
+  recordTexts[0].moverLetter = 'Z';  // marks the stored text
   play("e2e4");
-  EXPECT_EQ(moveText[0][0], 'Z');
+  EXPECT_EQ(recordTexts[0].moverLetter, 'Z');
   EXPECT_EQ(recordLength, 2);
   EXPECT_EQ(lastMoveTo, squareOf("e4"));
   play("d7d5");
   EXPECT_EQ(recordLength, 2);
-  EXPECT_STREQ(moveText[1], " d7-d5 ");
+  char text[10];
+  recordedMoveText(1, text);
+  EXPECT_STREQ(text, " d7-d5 ");
   unmakeMove();
   EXPECT_EQ(lastMoveTo, squareOf("e4"));
   unmakeMove();
   play("d2d4");
   EXPECT_EQ(recordLength, 1);
-  EXPECT_STREQ(moveText[0], " d2-d4 ");
+  recordedMoveText(0, text);
+  EXPECT_STREQ(text, " d2-d4 ");
 }
 
 }  // namespace
