@@ -32,11 +32,11 @@ inline void addPromotions(Move* list, uint16_t& count, Square from, Square to, P
   addMove(list, count, from, to, captured, c | bishopBit, flags);
 }
 
-// First occupied square of a zero-terminated ray row, or 0.
+// First occupied square of a zero-terminated ray row, or 0: the row's final
+// 0 reads board[0], the border, which ends the walk like a piece.
 inline Square firstOccupied(const Square* ray) {
-  for (; *ray; ++ray)
-    if (board[*ray]) return *ray;
-  return 0;
+  while (board[*ray] == 0) ++ray;
+  return *ray;
 }
 
 }  // namespace
@@ -191,6 +191,10 @@ constexpr int kLineBias = 7 * 16 + 7;
 struct LineTables {
   int8_t ray[2 * kLineBias + 1];
   bool knight[2 * kLineBias + 1];
+  // The piece bits that can check or pin from there: a knight's, or the
+  // sliders of the line. One test passes over pawns, kings and pieces off
+  // the king's lines, most of the list.
+  PieceCode reach[2 * kLineBias + 1];
 };
 constexpr LineTables makeLineTables() {
   LineTables t{};
@@ -208,6 +212,9 @@ constexpr LineTables makeLineTables() {
       }
       const int adf = df < 0 ? -df : df, adr = dr < 0 ? -dr : dr;
       t.knight[index] = (adf == 1 && adr == 2) || (adf == 2 && adr == 1);
+      t.reach[index] = t.knight[index] ? knightBit
+                       : t.ray[index] < 0 ? 0
+                       : (t.ray[index] & 1) ? straightSliders : diagonalSliders;
     }
   }
   return t;
@@ -239,15 +246,14 @@ void analyseFor() {
   const int pieces = onBoard ? pieceCount[o] : 0;
   for (int i = 0; i < pieces; ++i) {
     const PieceCode piece = pieceList[o][i].piece;
-    if (!(piece & (knightBit | diagonalSliders | straightSliders))) continue;
     const Square sq = pieceList[o][i].square;
     const int offset = sq - king + kLineBias;
+    if (!(piece & kLines.reach[offset])) continue;
     if (piece & knightBit) {
-      knightNear |= kLines.knight[offset];
+      knightNear = true;
       continue;
     }
     const int j = kLines.ray[offset];
-    if (j < 0 || !(piece & ((j & 1) ? straightSliders : diagonalSliders))) continue;
     const int16_t d = (j & 1) ? straightDir[j >> 1] : diagonalDir[j >> 1];
     Square r = static_cast<Square>(king + d);
     while (board[r] == 0) r = static_cast<Square>(r + d);  // stops at sq at the latest
@@ -297,7 +303,12 @@ void analyseFor() {
 
 void analysePinsAndChecks() { sideToMove == White ? analyseFor<White>() : analyseFor<Black>(); }
 
-void generateCheckerCaptures(const Checker& checker, Move* list, uint16_t& count) {
+namespace {
+
+// The evasion generators, and (kAny) the tests whether they would find a
+// move at all, which stop at the first.
+template <bool kAny>
+bool checkerCaptures(const Checker& checker, Move* list, uint16_t& count) {
   const Colour c = sideToMove;
   const Square q = checker.square;
   const int16_t dir = checker.direction;
@@ -309,6 +320,7 @@ void generateCheckerCaptures(const Checker& checker, Move* list, uint16_t& count
     if (s == 0 || s - q == -dir || board[s] != pawn) continue;
     int offset = q - s;
     if (pinDirection[s] != 0 && pinDirection[s] != offset && pinDirection[s] != -offset) continue;
+    if constexpr (kAny) return true;
     if (onSeventhRank(s, c))
       addPromotions(list, count, s, q, captured, flagCapture | flagPromotion, c);
     else
@@ -322,13 +334,17 @@ void generateCheckerCaptures(const Checker& checker, Move* list, uint16_t& count
       if (board[s] != pawn) continue;
       int offset = ep - s;
       if (pinDirection[s] != 0 && pinDirection[s] != offset && pinDirection[s] != -offset) continue;
+      if constexpr (kAny) return true;
       addMove(list, count, s, ep, captured, 0, flagCapture | flagEnPassant);
     }
   }
 
   const PieceCode knight = knightBit | c;
   for (const Square* t = knightTargets[q]; *t; ++t)
-    if (board[*t] == knight && pinDirection[*t] == 0) addMove(list, count, *t, q, captured, 0, flagCapture);
+    if (board[*t] == knight && pinDirection[*t] == 0) {
+      if constexpr (kAny) return true;
+      addMove(list, count, *t, q, captured, 0, flagCapture);
+    }
 
   for (int straight = 0; straight < 2; ++straight) {
     const PieceCode sliders = straight ? straightSliders : diagonalSliders;
@@ -340,12 +356,15 @@ void generateCheckerCaptures(const Checker& checker, Move* list, uint16_t& count
       PieceCode p = board[s];
       if ((p & colourBit) != c || !(p & sliders)) continue;
       if (pinDirection[s] != 0 && pinDirection[s] != d && pinDirection[s] != -d) continue;
+      if constexpr (kAny) return true;
       addMove(list, count, s, q, captured, 0, flagCapture);
     }
   }
+  return false;
 }
 
-void generateInterpositions(const Checker& checker, Move* list, uint16_t& count) {
+template <bool kAny>
+bool interpositions(const Checker& checker, Move* list, uint16_t& count) {
   const Colour c = sideToMove;
   const Colour o = static_cast<Colour>(1 - c);
   const Square king = kingSquare[c];
@@ -360,6 +379,7 @@ void generateInterpositions(const Checker& checker, Move* list, uint16_t& count)
       f = pawnPush[o][f].single;
     }
     if (board[f] == pawn && (pinDirection[f] == 0 || pinDirection[f] == 16 || pinDirection[f] == -16)) {
+      if constexpr (kAny) return true;
       if (onSeventhRank(f, c))
         addPromotions(list, count, f, e, 0, flagPromotion, c);
       else
@@ -367,7 +387,10 @@ void generateInterpositions(const Checker& checker, Move* list, uint16_t& count)
     }
 
     for (const Square* t = knightTargets[e]; *t; ++t)
-      if (board[*t] == knight && pinDirection[*t] == 0) addMove(list, count, *t, e, 0, 0, 0);
+      if (board[*t] == knight && pinDirection[*t] == 0) {
+        if constexpr (kAny) return true;
+        addMove(list, count, *t, e, 0, 0, 0);
+      }
 
     for (int straight = 0; straight < 2; ++straight) {
       const PieceCode sliders = straight ? straightSliders : diagonalSliders;
@@ -378,10 +401,22 @@ void generateInterpositions(const Checker& checker, Move* list, uint16_t& count)
         PieceCode p = board[s];
         if ((p & colourBit) != c || !(p & sliders)) continue;
         if (pinDirection[s] != 0 && pinDirection[s] != d && pinDirection[s] != -d) continue;
+        if constexpr (kAny) return true;
         addMove(list, count, s, e, 0, 0, 0);
       }
     }
   }
+  return false;
+}
+
+}  // namespace
+
+void generateCheckerCaptures(const Checker& checker, Move* list, uint16_t& count) {
+  checkerCaptures<false>(checker, list, count);
+}
+
+void generateInterpositions(const Checker& checker, Move* list, uint16_t& count) {
+  interpositions<false>(checker, list, count);
 }
 
 bool kingHasLegalMove() {
@@ -466,15 +501,12 @@ inline bool alongPin(int16_t pin, int16_t direction) { return pin == 0 || pin ==
 bool sideHasLegalMove() {
   const Colour side = sideToMove;
   if (checkCount == 1) {
-    Move evasions[kMaxMoves];
-    uint16_t count = 0;
+    uint16_t none = 0;
     const Checker& checker = checkers[0];
-    generateCheckerCaptures(checker, evasions, count);
-    if (count != 0) return true;
-    if (checker.direction != 0 && kingSquare[side] + checker.direction != checker.square) {
-      generateInterpositions(checker, evasions, count);
-      if (count != 0) return true;
-    }
+    if (checkerCaptures<true>(checker, nullptr, none)) return true;
+    if (checker.direction != 0 && kingSquare[side] + checker.direction != checker.square &&
+        interpositions<true>(checker, nullptr, none))
+      return true;
     return kingHasLegalMove();
   }
   if (checkCount >= 2) return kingHasLegalMove();  // three or more only in edited positions

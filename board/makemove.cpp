@@ -46,13 +46,41 @@ inline void appendToList(Colour c, Square s, PieceCode piece) {
   pieceIndex[s] = index;
 }
 
-inline void moveOnBoard(Square from, Square to) {
+// Moves a piece of colour c.
+inline void moveOnBoard(Colour c, Square from, Square to) {
   board[to] = board[from];
   board[from] = 0;
   const uint8_t index = pieceIndex[from];
   pieceIndex[to] = index;
-  pieceList[colourOf(board[to])][index].square = to;
+  pieceList[c][index].square = to;
   pieceIndex[from] = 0;
+}
+
+// The castling rights a move from or to a square keeps: a rook's corner
+// loses its side's right, whichever piece leaves or enters it.
+struct CastleMasks {
+  uint8_t keep[192];
+};
+constexpr CastleMasks makeCastleMasks() {
+  CastleMasks t{};
+  for (auto& k : t.keep) k = WS | WL | BS | BL;
+  t.keep[h1] = static_cast<uint8_t>(~WS & 15);
+  t.keep[a1] = static_cast<uint8_t>(~WL & 15);
+  t.keep[h8] = static_cast<uint8_t>(~BS & 15);
+  t.keep[a8] = static_cast<uint8_t>(~BL & 15);
+  return t;
+}
+constexpr CastleMasks kCastle = makeCastleMasks();
+
+// The key change of the rights that were lost (rare: a rook or king move
+// while a right stands).
+uint64_t lostRightsKey(uint8_t lost) {
+  uint64_t key = 0;
+  if (lost & WS) key ^= castlingHashTable[White][0];
+  if (lost & WL) key ^= castlingHashTable[White][1];
+  if (lost & BS) key ^= castlingHashTable[Black][0];
+  if (lost & BL) key ^= castlingHashTable[Black][1];
+  return key;
 }
 
 // The castling incentive: when the engine plays Black the bonus becomes 200
@@ -89,36 +117,14 @@ uint64_t makeMove(const Move& m) {
   const uint64_t* pieceKeys = GetHashTable(piece);
   if (pieceKeys) key ^= pieceKeys[m.from] ^ pieceKeys[m.to];
 
+  if (piece & kingBit) kingSquare[c] = m.to;
   if (rights) {
-    if ((m.from == h1 || m.to == h1) && (rights & WS)) {
-      rights &= ~WS;
-      key ^= castlingHashTable[White][0];
-    }
-    if ((m.from == a1 || m.to == a1) && (rights & WL)) {
-      rights &= ~WL;
-      key ^= castlingHashTable[White][1];
-    }
-    if ((m.from == h8 || m.to == h8) && (rights & BS)) {
-      rights &= ~BS;
-      key ^= castlingHashTable[Black][0];
-    }
-    if ((m.from == a8 || m.to == a8) && (rights & BL)) {
-      rights &= ~BL;
-      key ^= castlingHashTable[Black][1];
-    }
-  }
-
-  if (piece & kingBit) {
-    kingSquare[c] = m.to;
-    const uint8_t shortRight = c == White ? WS : BS;
-    const uint8_t longRight = c == White ? WL : BL;
-    if (rights & shortRight) {
-      rights &= ~shortRight;
-      key ^= castlingHashTable[c][0];
-    }
-    if (rights & longRight) {
-      rights &= ~longRight;
-      key ^= castlingHashTable[c][1];
+    // A king move gives up both of its side's rights.
+    const uint8_t kingKeeps = (piece & kingBit) ? (c == White ? BS | BL : WS | WL) : WS | WL | BS | BL;
+    const uint8_t kept = rights & kCastle.keep[m.from] & kCastle.keep[m.to] & kingKeeps;
+    if (kept != rights) {
+      key ^= lostRightsKey(rights ^ kept);
+      rights = kept;
     }
   }
   castleRights[n] = rights;
@@ -144,12 +150,12 @@ uint64_t makeMove(const Move& m) {
     const uint64_t* rookKeys = rookHashTable[c];
     if (m.flags & flagCastleShort) {
       const Square from = static_cast<Square>(h1 + rank), to = static_cast<Square>(f1 + rank);
-      moveOnBoard(from, to);
+      moveOnBoard(c, from, to);
       addScore(c, castlingBonus() + rookTable[to] - rookTable[from]);
       key ^= rookKeys[from] ^ rookKeys[to];
     } else {
       const Square from = static_cast<Square>(a1 + rank), to = static_cast<Square>(d1 + rank);
-      moveOnBoard(from, to);
+      moveOnBoard(c, from, to);
       addScore(c, castlingBonus() / 2 + rookTable[to] - rookTable[from]);
       key ^= rookKeys[from] ^ rookKeys[to];
     }
@@ -164,7 +170,7 @@ uint64_t makeMove(const Move& m) {
     key ^= keyAt(q, m.to) ^ pawnHashTable[c][m.to];
   }
 
-  moveOnBoard(m.from, m.to);
+  moveOnBoard(c, m.from, m.to);
 
   if (m.flags & flagDoublePush) {
     epSquare[n] = pawnPush[c][m.from].single;
@@ -192,7 +198,7 @@ void unmakeMove() {
   const Colour o = static_cast<Colour>(1 - c);
   sideToMove = c;
 
-  moveOnBoard(m.to, m.from);
+  moveOnBoard(c, m.to, m.from);
   if (board[m.from] & kingBit) kingSquare[c] = m.from;
 
   if (m.flags & flagPromotion) {
@@ -209,11 +215,11 @@ void unmakeMove() {
     const int16_t* rookTable = pieceSquareTable[3][c];
     if (m.flags & flagCastleShort) {
       const Square from = static_cast<Square>(h1 + rank), to = static_cast<Square>(f1 + rank);
-      moveOnBoard(to, from);
+      moveOnBoard(c, to, from);
       addScore(c, -(castlingIncentive() - rookTable[from] + rookTable[to]));
     } else {
       const Square from = static_cast<Square>(a1 + rank), to = static_cast<Square>(d1 + rank);
-      moveOnBoard(to, from);
+      moveOnBoard(c, to, from);
       addScore(c, -(castlingIncentive() / 2 - rookTable[from] + rookTable[to]));
     }
   }
