@@ -243,8 +243,8 @@ void analyseFor() {
   // along, and the knight test below finds what there is to find.
   const bool onBoard = !(board[king] & offBoard);
   bool knightNear = !onBoard;
-  const int pieces = onBoard ? pieceCount[o] : 0;
-  for (int i = 0; i < pieces; ++i) {
+  for (unsigned line = onBoard ? linePieceMask[o] : 0u; line != 0; line &= line - 1) {
+    const int i = __builtin_ctz(line);
     const PieceCode piece = pieceList[o][i].piece;
     const Square sq = pieceList[o][i].square;
     const int offset = sq - king + kLineBias;

@@ -82,6 +82,13 @@ int boardProblems(std::string* out, bool checkMaterial) {
       note(out, "pieceCount[%ld] = %ld but %ld pieces on the board", c, pieceCount[c], onBoard[c]);
     }
     const int count = pieceCount[c] > 16 ? 16 : pieceCount[c];
+    unsigned lineMask = 0;
+    for (int i = 0; i < count; ++i)
+      if (pieceList[c][i].piece & linePieces) lineMask |= 1u << i;
+    if (linePieceMask[c] != lineMask) {
+      ++problems;
+      note(out, "linePieceMask[%ld] = %ld, expected %ld", c, linePieceMask[c], lineMask);
+    }
     for (int i = 0; i < count; ++i) {
       const PieceEntry& e = pieceList[c][i];
       if (e.square >= 192 || board[e.square] != e.piece) {

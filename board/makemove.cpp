@@ -38,12 +38,17 @@ inline void removeFromList(Colour c, Square s) {
   const PieceEntry moved = pieceList[c][last];
   pieceList[c][index] = moved;
   pieceIndex[moved.square] = index;
+  // The last entry's bit moves with it (index may be last itself).
+  const unsigned mask = linePieceMask[c];
+  const unsigned copied = (mask & ~(1u << index)) | ((mask >> last) & 1u) << index;
+  linePieceMask[c] = static_cast<uint16_t>(copied & ~(1u << last));
 }
 
 inline void appendToList(Colour c, Square s, PieceCode piece) {
   const uint8_t index = pieceCount[c]++;
   pieceList[c][index] = {s, piece, 0};
   pieceIndex[s] = index;
+  if (piece & linePieces) linePieceMask[c] = static_cast<uint16_t>(linePieceMask[c] | 1u << index);
 }
 
 // Moves a piece of colour c.
@@ -166,6 +171,7 @@ uint64_t makeMove(const Move& m) {
     material[c] += pieceValue[q & 127] - pieceValue[piece & 127];
     board[m.from] = q;
     pieceList[c][pieceIndex[m.from]].piece = q;
+    linePieceMask[c] = static_cast<uint16_t>(linePieceMask[c] | 1u << pieceIndex[m.from]);
     addScore(c, evalAt(q, m.to) - pieceSquareTable[0][c][m.to]);
     key ^= keyAt(q, m.to) ^ pawnHashTable[c][m.to];
   }
@@ -207,6 +213,7 @@ void unmakeMove() {
     material[c] += pieceValue[pawn] - pieceValue[q & 127];
     board[m.from] = pawn;
     pieceList[c][pieceIndex[m.from]].piece = pawn;
+    linePieceMask[c] = static_cast<uint16_t>(linePieceMask[c] & ~(1u << pieceIndex[m.from]));
     addScore(c, -(evalAt(q, m.to) - pieceSquareTable[0][c][m.to]));
   }
 

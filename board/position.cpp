@@ -9,6 +9,7 @@ PieceCode board[192];
 PieceEntry pieceList[2][16];
 uint8_t pieceCount[2];
 uint8_t pieceIndex[192];
+uint16_t linePieceMask[2];
 Square kingSquare[2];
 
 Colour sideToMove = White;
@@ -33,6 +34,7 @@ void clearPosition() {
 
   sideToMove = White;
   pieceCount[Black] = pieceCount[White] = 0;
+  linePieceMask[Black] = linePieceMask[White] = 0;
   for (int rank = 1; rank <= 8; ++rank)
     for (int file = 1; file <= 8; ++file) pieceIndex[makeSquare(file, rank)] = 0;
   kingSquare[Black] = kingSquare[White] = 0;
@@ -61,6 +63,7 @@ void placePiece(PieceCode piece, Square square) {
   board[square] = piece;
   pieceIndex[square] = pieceCount[c];
   pieceList[c][pieceCount[c]] = {square, piece, 0};
+  if (piece & linePieces) linePieceMask[c] = static_cast<uint16_t>(linePieceMask[c] | 1u << pieceCount[c]);
   ++pieceCount[c];
   if (piece & kingBit) kingSquare[c] = square;
   if (piece < 128) material[c] += pieceValue[piece];

@@ -17,6 +17,11 @@ extern PieceCode board[192];          // border squares hold offBoard
 extern PieceEntry pieceList[2][16];
 extern uint8_t pieceCount[2];
 extern uint8_t pieceIndex[192];
+// By colour, bit i set when pieceList[c][i] holds a knight, bishop, rook or
+// queen: the pieces that can check from afar or pin, which the pin analysis
+// visits without passing over the pawns and the king.
+extern uint16_t linePieceMask[2];
+constexpr PieceCode linePieces = knightBit | bishopBit | rookBit | queenBit;
 extern Square kingSquare[2];
 
 // The side to move and the incremental sums: written by the same; the

@@ -24,6 +24,7 @@ TEST(BoardProblems, EachKindOfDamageIsFound) {
       {"piece not in the list", [] { board[squareOf("e4")] = knightBit; }, "pieceCount[0] = 16 but 17"},
       {"list entry moved", [] { pieceList[White][3].square = squareOf("e4"); }, "pieceList[1][3] does not match"},
       {"index off", [] { pieceIndex[squareOf("e2")] ^= 1; }, "pieceIndex[53]"},
+      {"line piece mark wrong", [] { linePieceMask[Black] ^= 1u << 15; }, "linePieceMask[0] = "},
       {"king square stale", [] { kingSquare[Black] = squareOf("e7"); }, "kingSquare[0] = 133"},
       {"material off", [] { material[White] += 1; }, "material[1] = "},
       {"key off", [] { hashKey[gamePly] ^= 1; }, "hashKey[0] = "},
