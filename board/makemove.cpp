@@ -117,10 +117,17 @@ uint64_t makeMove(const Move& m) {
   uint64_t key = hashKey[n - 1];
   lastIrreversible[n] = ((piece & pawnBit) || m.captured != 0) ? n : lastIrreversible[n - 1];
 
-  const int16_t* pieceTable = GetEvalTable(piece);
-  if (pieceTable) addScore(c, pieceTable[m.to] - pieceTable[m.from]);
-  const uint64_t* pieceKeys = GetHashTable(piece);
-  if (pieceKeys) key ^= pieceKeys[m.from] ^ pieceKeys[m.to];
+  const uint8_t kind = pieceKindIndex[piece];
+  if (kind <= 5) {
+    const int16_t* pieceTable = pieceSquareTable[kind][piece & 1];
+    addScore(c, pieceTable[m.to] - pieceTable[m.from]);
+    const uint64_t* pieceKeys = hashTablesByKind[kind] + (piece & 1) * 153;
+    key ^= pieceKeys[m.from] ^ pieceKeys[m.to];
+  } else {
+    // Not a piece: the lookups report it and change nothing.
+    GetEvalTable(piece);
+    GetHashTable(piece);
+  }
 
   if (piece & kingBit) kingSquare[c] = m.to;
   if (rights) {
@@ -145,8 +152,14 @@ uint64_t makeMove(const Move& m) {
     const PieceCode x = board[m.to];
     material[o] -= pieceValue[x & 127];
     removeFromList(o, m.to);
-    addScore(o, -(evalAt(x, m.to) + 1));
-    key ^= keyAt(x, m.to);
+    const uint8_t taken = pieceKindIndex[x];
+    if (taken <= 5) {
+      addScore(o, -(pieceSquareTable[taken][x & 1][m.to] + 1));
+      key ^= hashTablesByKind[taken][(x & 1) * 153 + m.to];
+    } else {
+      addScore(o, -(evalAt(x, m.to) + 1));
+      key ^= keyAt(x, m.to);
+    }
   }
 
   if (m.flags & (flagCastleShort | flagCastleLong)) {
@@ -241,11 +254,18 @@ void unmakeMove() {
     board[m.to] = m.captured;
     material[o] += pieceValue[m.captured & 127];
     appendToList(o, m.to, m.captured);
-    addScore(o, evalAt(m.captured, m.to) + 1);
+    const uint8_t taken = pieceKindIndex[m.captured];
+    addScore(o, (taken <= 5 ? pieceSquareTable[taken][m.captured & 1][m.to] : evalAt(m.captured, m.to)) + 1);
   }
 
   const PieceCode piece = board[m.from];
-  addScore(c, -(evalAt(piece, m.to) - evalAt(piece, m.from)));
+  const uint8_t kind = pieceKindIndex[piece];
+  if (kind <= 5) {
+    const int16_t* table = pieceSquareTable[kind][piece & 1];
+    addScore(c, -(table[m.to] - table[m.from]));
+  } else {
+    addScore(c, -(evalAt(piece, m.to) - evalAt(piece, m.from)));
+  }
 #ifndef NDEBUG
   assertBoardSound("unmakeMove");
 #endif
