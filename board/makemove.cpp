@@ -95,15 +95,94 @@ inline int castlingBonus() {
   return castlingIncentive();
 }
 
+// The rare parts of make and unmake, out of line so that the common path
+// (a quiet move or a capture) keeps its values in registers. Each returns
+// the key change it makes.
+
+[[gnu::noinline]] uint64_t takeEnPassant(const Move& m, Colour o) {
+  const Square s = pawnPush[o][m.to].single;
+  material[o] -= pieceValue[board[s]];
+  board[s] = 0;
+  removeFromList(o, s);
+  addScore(o, -pieceSquareTable[0][o][s]);
+  return pawnHashTable[o][s];
+}
+
+[[gnu::noinline]] uint64_t moveCastlingRook(const Move& m, Colour c) {
+  const Square rank = c == White ? 0 : 7 * 16;
+  const int16_t* rookTable = pieceSquareTable[3][c];
+  const uint64_t* rookKeys = rookHashTable[c];
+  if (m.flags & flagCastleShort) {
+    const Square from = static_cast<Square>(h1 + rank), to = static_cast<Square>(f1 + rank);
+    moveOnBoard(c, from, to);
+    addScore(c, castlingBonus() + rookTable[to] - rookTable[from]);
+    return rookKeys[from] ^ rookKeys[to];
+  }
+  const Square from = static_cast<Square>(a1 + rank), to = static_cast<Square>(d1 + rank);
+  moveOnBoard(c, from, to);
+  addScore(c, castlingBonus() / 2 + rookTable[to] - rookTable[from]);
+  return rookKeys[from] ^ rookKeys[to];
+}
+
+[[gnu::noinline]] uint64_t promote(const Move& m, Colour c, PieceCode pawn) {
+  const PieceCode q = m.promotion;
+  material[c] += pieceValue[q & 127] - pieceValue[pawn & 127];
+  board[m.from] = q;
+  pieceList[c][pieceIndex[m.from]].piece = q;
+  linePieceMask[c] = static_cast<uint16_t>(linePieceMask[c] | 1u << pieceIndex[m.from]);
+  addScore(c, evalAt(q, m.to) - pieceSquareTable[0][c][m.to]);
+  return keyAt(q, m.to) ^ pawnHashTable[c][m.to];
+}
+
+// Not a piece: the lookups report it and change nothing.
+[[gnu::noinline]] void reportNoPiece(PieceCode piece) {
+  GetEvalTable(piece);
+  GetHashTable(piece);
+}
+
+[[gnu::noinline]] void undoPromotion(const Move& m, Colour c) {
+  const PieceCode q = board[m.from];
+  const PieceCode pawn = static_cast<PieceCode>(c | pawnBit);
+  material[c] += pieceValue[pawn] - pieceValue[q & 127];
+  board[m.from] = pawn;
+  pieceList[c][pieceIndex[m.from]].piece = pawn;
+  linePieceMask[c] = static_cast<uint16_t>(linePieceMask[c] & ~(1u << pieceIndex[m.from]));
+  addScore(c, -(evalAt(q, m.to) - pieceSquareTable[0][c][m.to]));
+}
+
+[[gnu::noinline]] void returnCastlingRook(const Move& m, Colour c) {
+  const Square rank = c == White ? 0 : 7 * 16;
+  const int16_t* rookTable = pieceSquareTable[3][c];
+  if (m.flags & flagCastleShort) {
+    const Square from = static_cast<Square>(h1 + rank), to = static_cast<Square>(f1 + rank);
+    moveOnBoard(c, to, from);
+    addScore(c, -(castlingIncentive() - rookTable[from] + rookTable[to]));
+  } else {
+    const Square from = static_cast<Square>(a1 + rank), to = static_cast<Square>(d1 + rank);
+    moveOnBoard(c, to, from);
+    addScore(c, -(castlingIncentive() / 2 - rookTable[from] + rookTable[to]));
+  }
+}
+
+[[gnu::noinline]] void returnEnPassant(const Move& m, Colour o) {
+  const Square s = pawnPush[o][m.to].single;
+  material[o] += pieceValue[m.captured & 127];
+  appendToList(o, s, m.captured);
+  board[s] = m.captured;
+  addScore(o, pieceSquareTable[0][o][s]);
+}
+
 }  // namespace
 
 uint64_t makeMove(const Move& m) {
   const Colour c = sideToMove;
   const Colour o = static_cast<Colour>(1 - c);
-  const PieceCode piece = board[m.from];
+  const Square from = m.from, to = m.to;
+  const uint8_t flags = m.flags;
+  const PieceCode piece = board[from];
   const uint16_t p = gamePly;
 
-  lastMoveTo = m.to;
+  lastMoveTo = to;
   if (p < recordLength && sameMove(gameMoves[p], m)) {
     gamePly = static_cast<uint16_t>(p + 1);
   } else {
@@ -112,28 +191,26 @@ uint64_t makeMove(const Move& m) {
     gamePly = recordLength = static_cast<uint16_t>(p + 1);
   }
 
-  const uint16_t n = gamePly;
-  uint8_t rights = castleRights[n - 1];
-  uint64_t key = hashKey[n - 1];
-  lastIrreversible[n] = ((piece & pawnBit) || m.captured != 0) ? n : lastIrreversible[n - 1];
+  const uint16_t n = static_cast<uint16_t>(p + 1);
+  uint8_t rights = castleRights[p];
+  uint64_t key = hashKey[p];
+  lastIrreversible[n] = ((piece & pawnBit) || m.captured != 0) ? n : lastIrreversible[p];
 
   const uint8_t kind = pieceKindIndex[piece];
   if (kind <= 5) {
     const int16_t* pieceTable = pieceSquareTable[kind][piece & 1];
-    addScore(c, pieceTable[m.to] - pieceTable[m.from]);
+    addScore(c, pieceTable[to] - pieceTable[from]);
     const uint64_t* pieceKeys = hashTablesByKind[kind] + (piece & 1) * 153;
-    key ^= pieceKeys[m.from] ^ pieceKeys[m.to];
+    key ^= pieceKeys[from] ^ pieceKeys[to];
   } else {
-    // Not a piece: the lookups report it and change nothing.
-    GetEvalTable(piece);
-    GetHashTable(piece);
+    reportNoPiece(piece);
   }
 
-  if (piece & kingBit) kingSquare[c] = m.to;
+  if (piece & kingBit) kingSquare[c] = to;
   if (rights) {
     // A king move gives up both of its side's rights.
     const uint8_t kingKeeps = (piece & kingBit) ? (c == White ? BS | BL : WS | WL) : WS | WL | BS | BL;
-    const uint8_t kept = rights & kCastle.keep[m.from] & kCastle.keep[m.to] & kingKeeps;
+    const uint8_t kept = rights & kCastle.keep[from] & kCastle.keep[to] & kingKeeps;
     if (kept != rights) {
       key ^= lostRightsKey(rights ^ kept);
       rights = kept;
@@ -141,63 +218,34 @@ uint64_t makeMove(const Move& m) {
   }
   castleRights[n] = rights;
 
-  if (m.flags & flagEnPassant) {
-    const Square s = pawnPush[o][m.to].single;
-    material[o] -= pieceValue[board[s]];
-    board[s] = 0;
-    removeFromList(o, s);
-    key ^= pawnHashTable[o][s];
-    addScore(o, -pieceSquareTable[0][o][s]);
-  } else if (m.flags & flagCapture) {
-    const PieceCode x = board[m.to];
+  if (flags & flagEnPassant) {
+    key ^= takeEnPassant(m, o);
+  } else if (flags & flagCapture) {
+    const PieceCode x = board[to];
     material[o] -= pieceValue[x & 127];
-    removeFromList(o, m.to);
+    removeFromList(o, to);
     const uint8_t taken = pieceKindIndex[x];
     if (taken <= 5) {
-      addScore(o, -(pieceSquareTable[taken][x & 1][m.to] + 1));
-      key ^= hashTablesByKind[taken][(x & 1) * 153 + m.to];
+      addScore(o, -(pieceSquareTable[taken][x & 1][to] + 1));
+      key ^= hashTablesByKind[taken][(x & 1) * 153 + to];
     } else {
-      addScore(o, -(evalAt(x, m.to) + 1));
-      key ^= keyAt(x, m.to);
+      addScore(o, -(evalAt(x, to) + 1));
+      key ^= keyAt(x, to);
     }
   }
+  if (flags & (flagCastleShort | flagCastleLong)) key ^= moveCastlingRook(m, c);
+  if (flags & flagPromotion) key ^= promote(m, c, piece);
 
-  if (m.flags & (flagCastleShort | flagCastleLong)) {
-    const Square rank = c == White ? 0 : 7 * 16;
-    const int16_t* rookTable = pieceSquareTable[3][c];
-    const uint64_t* rookKeys = rookHashTable[c];
-    if (m.flags & flagCastleShort) {
-      const Square from = static_cast<Square>(h1 + rank), to = static_cast<Square>(f1 + rank);
-      moveOnBoard(c, from, to);
-      addScore(c, castlingBonus() + rookTable[to] - rookTable[from]);
-      key ^= rookKeys[from] ^ rookKeys[to];
-    } else {
-      const Square from = static_cast<Square>(a1 + rank), to = static_cast<Square>(d1 + rank);
-      moveOnBoard(c, from, to);
-      addScore(c, castlingBonus() / 2 + rookTable[to] - rookTable[from]);
-      key ^= rookKeys[from] ^ rookKeys[to];
-    }
-  }
+  moveOnBoard(c, from, to);
 
-  if (m.flags & flagPromotion) {
-    const PieceCode q = m.promotion;
-    material[c] += pieceValue[q & 127] - pieceValue[piece & 127];
-    board[m.from] = q;
-    pieceList[c][pieceIndex[m.from]].piece = q;
-    linePieceMask[c] = static_cast<uint16_t>(linePieceMask[c] | 1u << pieceIndex[m.from]);
-    addScore(c, evalAt(q, m.to) - pieceSquareTable[0][c][m.to]);
-    key ^= keyAt(q, m.to) ^ pawnHashTable[c][m.to];
-  }
-
-  moveOnBoard(c, m.from, m.to);
-
-  if (m.flags & flagDoublePush) {
-    epSquare[n] = pawnPush[c][m.from].single;
-    key ^= enPassantHashTable[fileOf(m.from)];
+  const Square passed = epSquare[p];
+  if (flags & flagDoublePush) {
+    epSquare[n] = pawnPush[c][from].single;
+    key ^= enPassantHashTable[fileOf(from)];
   } else {
     epSquare[n] = noEpSquare;
   }
-  if (epSquare[n - 1] != noEpSquare) key ^= enPassantHashTable[fileOf(epSquare[n - 1])];
+  if (passed != noEpSquare) key ^= enPassantHashTable[fileOf(passed)];
 
   key ^= movedHash;
   hashKey[n] = key;
@@ -213,58 +261,36 @@ void unmakeMove() {
   gamePly = p;
   lastMoveTo = p > 0 ? gameMoves[p - 1].to : 0;
   const Move& m = gameMoves[p];
+  const Square from = m.from, to = m.to;
+  const uint8_t flags = m.flags;
   const Colour c = static_cast<Colour>(1 - sideToMove);
   const Colour o = static_cast<Colour>(1 - c);
   sideToMove = c;
 
-  moveOnBoard(c, m.to, m.from);
-  if (board[m.from] & kingBit) kingSquare[c] = m.from;
+  moveOnBoard(c, to, from);
+  if (board[from] & kingBit) kingSquare[c] = from;
 
-  if (m.flags & flagPromotion) {
-    const PieceCode q = board[m.from];
-    const PieceCode pawn = static_cast<PieceCode>(c | pawnBit);
-    material[c] += pieceValue[pawn] - pieceValue[q & 127];
-    board[m.from] = pawn;
-    pieceList[c][pieceIndex[m.from]].piece = pawn;
-    linePieceMask[c] = static_cast<uint16_t>(linePieceMask[c] & ~(1u << pieceIndex[m.from]));
-    addScore(c, -(evalAt(q, m.to) - pieceSquareTable[0][c][m.to]));
+  if (flags & flagPromotion) undoPromotion(m, c);
+  if (flags & (flagCastleShort | flagCastleLong)) returnCastlingRook(m, c);
+
+  if (flags & flagEnPassant) {
+    returnEnPassant(m, o);
+  } else if (flags & flagCapture) {
+    const PieceCode x = m.captured;
+    board[to] = x;
+    material[o] += pieceValue[x & 127];
+    appendToList(o, to, x);
+    const uint8_t taken = pieceKindIndex[x];
+    addScore(o, (taken <= 5 ? pieceSquareTable[taken][x & 1][to] : evalAt(x, to)) + 1);
   }
 
-  if (m.flags & (flagCastleShort | flagCastleLong)) {
-    const Square rank = c == White ? 0 : 7 * 16;
-    const int16_t* rookTable = pieceSquareTable[3][c];
-    if (m.flags & flagCastleShort) {
-      const Square from = static_cast<Square>(h1 + rank), to = static_cast<Square>(f1 + rank);
-      moveOnBoard(c, to, from);
-      addScore(c, -(castlingIncentive() - rookTable[from] + rookTable[to]));
-    } else {
-      const Square from = static_cast<Square>(a1 + rank), to = static_cast<Square>(d1 + rank);
-      moveOnBoard(c, to, from);
-      addScore(c, -(castlingIncentive() / 2 - rookTable[from] + rookTable[to]));
-    }
-  }
-
-  if (m.flags & flagEnPassant) {
-    const Square s = pawnPush[o][m.to].single;
-    material[o] += pieceValue[m.captured & 127];
-    appendToList(o, s, m.captured);
-    board[s] = m.captured;
-    addScore(o, pieceSquareTable[0][o][s]);
-  } else if (m.flags & flagCapture) {
-    board[m.to] = m.captured;
-    material[o] += pieceValue[m.captured & 127];
-    appendToList(o, m.to, m.captured);
-    const uint8_t taken = pieceKindIndex[m.captured];
-    addScore(o, (taken <= 5 ? pieceSquareTable[taken][m.captured & 1][m.to] : evalAt(m.captured, m.to)) + 1);
-  }
-
-  const PieceCode piece = board[m.from];
+  const PieceCode piece = board[from];
   const uint8_t kind = pieceKindIndex[piece];
   if (kind <= 5) {
     const int16_t* table = pieceSquareTable[kind][piece & 1];
-    addScore(c, -(table[m.to] - table[m.from]));
+    addScore(c, -(table[to] - table[from]));
   } else {
-    addScore(c, -(evalAt(piece, m.to) - evalAt(piece, m.from)));
+    addScore(c, -(evalAt(piece, to) - evalAt(piece, from)));
   }
 #ifndef NDEBUG
   assertBoardSound("unmakeMove");
