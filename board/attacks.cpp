@@ -136,19 +136,30 @@ constexpr int16_t kNearDir[8] = {16, -16, 1, -1, 17, 15, -15, -17};
 
 template <Colour a>
 uint8_t attackedNeighboursBy(Square king, uint8_t wanted) {
-  constexpr PieceCode pawn = pawnBit | a, knight = knightBit | a, enemyKing = kingBit | a;
+  constexpr PieceCode pawn = pawnBit | a, enemyKing = kingBit | a;
   uint8_t attacked = 0;
-  const int pieces = pieceCount[a];
-  for (int i = 0; i < pieces && (wanted & ~attacked); ++i) {
+  // Pawns by the squares they would attack from; the board holds every pawn
+  // the list does.
+  for (unsigned w = wanted; w != 0; w &= w - 1) {
+    const int j = __builtin_ctz(w);
+    const Square* from = pawnCaptureTargets[1 - a][king + kNearDir[j]];  // 0 reads the border
+    if (board[from[0]] == pawn || board[from[1]] == pawn) attacked = static_cast<uint8_t>(attacked | (1u << j));
+  }
+  // Kings among the other places of the list (edited positions may have
+  // none or several).
+  const unsigned all = (1u << pieceCount[a]) - 1;
+  for (unsigned rest = all & ~linePieceMask[a]; rest != 0 && (wanted & ~attacked); rest &= rest - 1) {
+    const int i = __builtin_ctz(rest);
+    if (pieceList[a][i].piece != enemyKing) continue;
+    attacked |= kNear.near[pieceList[a][i].square - king + kNearBias].king;
+  }
+  for (unsigned line = linePieceMask[a]; line != 0 && (wanted & ~attacked); line &= line - 1) {
+    const int i = __builtin_ctz(line);
     const PieceCode p = pieceList[a][i].piece;
     const Square sq = pieceList[a][i].square;
     const NearMasks& m = kNear.near[sq - king + kNearBias];
-    if (p == pawn) {
-      attacked |= m.pawn[a];
-    } else if (p == knight) {
+    if (p & knightBit) {
       attacked |= m.knight;
-    } else if (p == enemyKing) {
-      attacked |= m.king;
     } else {
       unsigned lines = ((p & diagonalSliders) ? m.diagonal : 0u) | ((p & straightSliders) ? m.straight : 0u);
       for (lines &= wanted & ~attacked; lines != 0; lines &= lines - 1) {
