@@ -19,13 +19,22 @@ uint32_t generatedMoves;
 
 namespace {
 
-// The working array: room for every move of any position plus the repeated
-// king moves, so nothing is ever written past it. It holds each record as
-// one 64-bit word in the byte layout of Move: stores of whole words let the
-// compiler keep the board and the other globals in registers, which stores
-// of byte fields (or of a struct with byte fields) would not. The spare byte
-// is the 0 it always holds.
-uint64_t workWords[kMaxMoves];
+// The stack the lists are handed out from: each generation writes its moves
+// straight above the lists still in use, and releasing a list pops it (the
+// users release in the reverse order of generation). It holds each record as
+// one 64-bit word in the byte layout of Move, stored as a Move by bit_cast:
+// stores of whole words let the compiler keep the board and the other globals
+// in registers, which stores of byte fields would not. The spare byte is the
+// 0 it always holds.
+constexpr int kStackMoves = 64 * kMaxMoves;
+Move moveStack[kStackMoves];
+Move* stackTop = moveStack;
+
+// The working array for a generation that finds less than kMaxMoves of room
+// on the stack (a list of kMaxMoves holds every move of any position plus the
+// repeated king moves and the one record written past the count); its moves
+// go out in a heap block of exactly count moves.
+Move workMoves[kMaxMoves];
 uint16_t workCount;
 // The evasion generators of the attack module append Move records here.
 Move evasionMoves[kMaxMoves];
@@ -35,19 +44,29 @@ static_assert(offsetof(Move, from) == 0 && offsetof(Move, to) == 2 && offsetof(M
                   offsetof(Move, promotion) == 5 && offsetof(Move, flags) == 6,
               "move word layout");
 
-using Out = uint64_t*;
+using Out = Move*;
 
+// Stores one record. The generators are instantiated twice: writing (W) and
+// counting only, where Out is a cursor that is advanced but never written
+// through, so the count is the one the written list would have.
+template <bool W>
+inline void store(Out out, uint64_t word) {
+  if constexpr (W) *out = std::bit_cast<Move>(word);
+}
+
+template <bool W>
 inline Out put(Out out, Square from, Square to, PieceCode captured, PieceCode promotion, uint8_t flags) {
-  *out = static_cast<uint64_t>(from) | static_cast<uint64_t>(to) << 16 | static_cast<uint64_t>(captured) << 32 |
-         static_cast<uint64_t>(promotion) << 40 | static_cast<uint64_t>(flags) << 48;
+  store<W>(out, static_cast<uint64_t>(from) | static_cast<uint64_t>(to) << 16 | static_cast<uint64_t>(captured) << 32 |
+         static_cast<uint64_t>(promotion) << 40 | static_cast<uint64_t>(flags) << 48);
   return out + 1;
 }
 
+template <bool W>
 inline Out putPromotions(Out out, Square from, Square to, PieceCode captured, uint8_t flags, Colour c) {
-  out = put(out, from, to, captured, c | queenBit, flags);
-  out = put(out, from, to, captured, c | knightBit, flags);
-  out = put(out, from, to, captured, c | rookBit, flags);
-  return put(out, from, to, captured, c | bishopBit, flags);
+  out = put<W>(out, from, to, captured, c | queenBit, flags);
+  out = put<W>(out, from, to, captured, c | knightBit, flags);
+  out = put<W>(out, from, to, captured, c | rookBit, flags);
+  return put<W>(out, from, to, captured, c | bishopBit, flags);
 }
 
 // By side to move and the code on a target square: 1 when it holds an enemy
@@ -56,7 +75,7 @@ inline Out putPromotions(Out out, Square from, Square to, PieceCode captured, ui
 // never taken, which only matters in an edited position where the side to
 // move could reach it. The appenders below write a record unconditionally and advance by
 // these, which saves the unpredictable branches of the common loops; the
-// working array has ample room for the one record written past the count.
+// stack (or the working array) has room for the one record written past the count.
 struct TargetTables {
   uint8_t enemy[2][256];
   uint8_t open[2][256];
@@ -76,7 +95,7 @@ constexpr TargetTables kTarget = makeTargetTables();
 
 inline bool allowedByPin(int16_t pin, int16_t d) { return pin == 0 || pin == d || pin == -d; }
 
-template <Colour c>
+template <Colour c, bool W>
 Out pawnCaptures(Out out, Square s, int16_t pin) {
   const Square ep = epSquare[gamePly];
   const bool seventh = onSeventhRank(s, c);
@@ -86,7 +105,7 @@ Out pawnCaptures(Out out, Square s, int16_t pin) {
     const uint64_t base = s | static_cast<uint64_t>(flagCapture) << 48;
     for (int i = 0; i < 2; ++i) {
       const PieceCode p = board[targets[i]];  // an entry 0 reads the border
-      *out = base | static_cast<uint64_t>(targets[i]) << 16 | static_cast<uint64_t>(p) << 32;
+      store<W>(out, base | static_cast<uint64_t>(targets[i]) << 16 | static_cast<uint64_t>(p) << 32);
       out += kTarget.enemy[c][p];
     }
     return out;
@@ -97,32 +116,32 @@ Out pawnCaptures(Out out, Square s, int16_t pin) {
     const PieceCode p = board[t];
     if (t == ep) {
       if (!enPassantExposesKing(s, t, c))
-        out = put(out, s, t, static_cast<PieceCode>((1 - c) | pawnBit), 0, flagCapture | flagEnPassant);
+        out = put<W>(out, s, t, static_cast<PieceCode>((1 - c) | pawnBit), 0, flagCapture | flagEnPassant);
     } else if (seventh) {
-      if (kTarget.enemy[c][p]) out = putPromotions(out, s, t, p, flagCapture | flagPromotion, c);
+      if (kTarget.enemy[c][p]) out = putPromotions<W>(out, s, t, p, flagCapture | flagPromotion, c);
     } else {
-      put(out, s, t, p, 0, flagCapture);
+      put<W>(out, s, t, p, 0, flagCapture);
       out += kTarget.enemy[c][p];
     }
   }
   return out;
 }
 
-template <Colour c>
+template <Colour c, bool W>
 Out pawnMoves(Out out, Square s) {
   const int16_t pin = pinDirection[s];
   if (pin == 0 || pin == 16 || pin == -16) {
     const PawnPush& push = pawnPush[c][s];
     if (board[push.single] == 0) {
       if (onSeventhRank(s, c)) {
-        out = putPromotions(out, s, push.single, 0, flagPromotion, c);
+        out = putPromotions<W>(out, s, push.single, 0, flagPromotion, c);
       } else {
-        out = put(out, s, push.single, 0, 0, 0);
-        if (board[push.twoStep] == 0) out = put(out, s, push.twoStep, 0, 0, flagDoublePush);
+        out = put<W>(out, s, push.single, 0, 0, 0);
+        if (board[push.twoStep] == 0) out = put<W>(out, s, push.twoStep, 0, 0, flagDoublePush);
       }
     }
   }
-  return pawnCaptures<c>(out, s, pin);
+  return pawnCaptures<c, W>(out, s, pin);
 }
 
 // The king's eight neighbours, straight directions first, with what stands
@@ -152,7 +171,7 @@ inline uint8_t attackedTargets(Square king, uint8_t wanted) {
 // With three or more checkers (edited positions) only two directions are
 // recorded; the direction tests below are shortcuts, and the attack test on
 // the lifted king's square finds every other checker's line.
-template <Colour c>
+template <Colour c, bool W>
 Out kingMoves(Out out, Square king) {
   const Colour o = static_cast<Colour>(1 - c);
   const int16_t d0 = checkers[0].direction;
@@ -187,7 +206,7 @@ Out kingMoves(Out out, Square king) {
   const unsigned attacked = attackedTargets<c>(king, static_cast<uint8_t>(wanted));
   for (unsigned free = wanted & ~attacked; free != 0; free &= free - 1) {
     const int j = __builtin_ctz(free);
-    out = put(out, king, n.target[j], n.code[j], 0, n.code[j] ? flagCapture : 0);
+    out = put<W>(out, king, n.target[j], n.code[j], 0, n.code[j] ? flagCapture : 0);
   }
   // Attack results for the king's east and west neighbours, which castling
   // asks again (f1/d1): 0 unknown, 1 safe, 2 attacked.
@@ -202,11 +221,11 @@ Out kingMoves(Out out, Square king) {
     };
     if ((rights & (c == White ? WS : BS)) && board[e + 1] == 0 && board[e + 2] == 0 &&
         safe(static_cast<Square>(e + 1), king == e ? east : 0) && safe(static_cast<Square>(e + 2), 0))
-      out = put(out, king, static_cast<Square>(e + 2), 0, 0, flagCastleShort);
+      out = put<W>(out, king, static_cast<Square>(e + 2), 0, 0, flagCastleShort);
     // b1 (b8) must be empty, but an attack on it does not forbid long castling.
     if ((rights & (c == White ? WL : BL)) && board[e - 1] == 0 && board[e - 2] == 0 && board[e - 3] == 0 &&
         safe(static_cast<Square>(e - 1), king == e ? west : 0) && safe(static_cast<Square>(e - 2), 0))
-      out = put(out, king, static_cast<Square>(e - 2), 0, 0, flagCastleLong);
+      out = put<W>(out, king, static_cast<Square>(e - 2), 0, 0, flagCastleLong);
   }
   board[king] = static_cast<PieceCode>(c | kingBit);
   return out;
@@ -214,7 +233,7 @@ Out kingMoves(Out out, Square king) {
 
 // Quiet moves and captures along the rays of one slider in the allowed
 // directions (all of them when the piece is not pinned).
-template <Colour c>
+template <Colour c, bool W>
 inline Out sliderMoves(Out out, Square s, int16_t pin, const Square (*rays)[8],
                          const int16_t* dirs) {
   const uint64_t quiet = s;
@@ -227,10 +246,10 @@ inline Out sliderMoves(Out out, Square s, int16_t pin, const Square (*rays)[8],
       const uint64_t to = static_cast<uint64_t>(*t) << 16;
       const PieceCode p = board[*t];
       if (p == 0) {
-        *out++ = quiet | to;
+        store<W>(out++, quiet | to);
         continue;
       }
-      *out = capture | to | static_cast<uint64_t>(p) << 32;
+      store<W>(out, capture | to | static_cast<uint64_t>(p) << 32);
       out += kTarget.enemy[c][p];
       break;
     }
@@ -245,33 +264,20 @@ inline Out sliderCaptures(Out out, Square s, int16_t pin, const Square (*rays)[8
     if (pin != 0 && !allowedByPin(pin, dirs[k])) continue;
     const Square* t = rays[k];
     while (board[*t] == 0) ++t;  // stops at the first piece or the row's end (offBoard)
-    put(out, s, *t, board[*t], 0, flagCapture);
+    put<true>(out, s, *t, board[*t], 0, flagCapture);
     out += kTarget.enemy[c][board[*t]];
   }
   return out;
 }
 
-void handOut(Move*& list, uint16_t& count) {
-  count = workCount;
-  if (count > 0) {
-    Move* block = static_cast<Move*>(malloc(sizeof(Move) * count));
-    if (block == nullptr) reportOutOfMemory();
-    memcpy(block, workWords, sizeof(Move) * count);
-    list = block;
-    ++allocatedMoveLists;
-  }
-  ++generateCalls;
-  generatedMoves += count;
-}
-
 // The king's moves of the latest generation, from kingSquare, as a range of
-// the working array (empty when there were none to remember).
+// the list (empty when there were none to remember).
 struct KingRun {
   Out begin = nullptr;
   Out end = nullptr;
 };
 
-template <Colour c>
+template <Colour c, bool W>
 Out evasions(Out out, KingRun& run) {
   if (checkCount == 1) {
     const Checker& checker = checkers[0];
@@ -279,25 +285,24 @@ Out evasions(Out out, KingRun& run) {
     generateCheckerCaptures(checker, evasionMoves, count);
     if (checker.direction != 0 && kingSquare[c] + checker.direction != checker.square)
       generateInterpositions(checker, evasionMoves, count);
-    memcpy(out, evasionMoves, sizeof(Move) * count);
+    if constexpr (W) memcpy(out, evasionMoves, sizeof(Move) * count);
     run.begin = out + count;
-    out = run.end = kingMoves<c>(run.begin, kingSquare[c]);
+    out = run.end = kingMoves<c, W>(run.begin, kingSquare[c]);
   } else {
     // Two checkers or more: only the king can move.
     run.begin = out;
-    out = run.end = kingMoves<c>(out, kingSquare[c]);
+    out = run.end = kingMoves<c, W>(out, kingSquare[c]);
   }
   return out;
 }
 
 // Both generators are instantiated per colour, so colour-dependent tables
-// and ranks are constants in the loops.
-template <Colour c>
-Out allMoves() {
-  Out out = workWords;
+// and ranks are constants in the loops; the full one also once counting only.
+template <Colour c, bool W>
+Out allMoves(Out out) {
   KingRun run;
   if (checkCount > 0) {
-    out = evasions<c>(out, run);
+    out = evasions<c, W>(out, run);
   } else {
     const int pieces = pieceCount[c];
     for (int i = 0; i < pieces; ++i) {
@@ -305,24 +310,24 @@ Out allMoves() {
       const int16_t pin = pinDirection[s];
       const PieceCode piece = pieceList[c][i].piece;
       if (piece & pawnBit) {
-        out = pawnMoves<c>(out, s);
+        out = pawnMoves<c, W>(out, s);
       } else if (piece & knightBit) {
         if (pin != 0) continue;
         const uint64_t from = s;
         for (const Square* t = knightTargets[s]; *t; ++t) {
           const PieceCode p = board[*t];
           // flagCapture (bit 4 of the flags byte) when the square is occupied
-          *out = from | static_cast<uint64_t>(*t) << 16 | static_cast<uint64_t>(p) << 32 |
-                 static_cast<uint64_t>(p != 0) << 52;
+          store<W>(out, from | static_cast<uint64_t>(*t) << 16 | static_cast<uint64_t>(p) << 32 |
+                            static_cast<uint64_t>(p != 0) << 52);
           out += kTarget.open[c][p];
         }
       } else if (piece & kingBit) {
         const Out begin = out;
-        out = kingMoves<c>(out, s);
+        out = kingMoves<c, W>(out, s);
         if (s == kingSquare[c]) run = {begin, out};
       } else {
-        if (piece & diagonalSliders) out = sliderMoves<c>(out, s, pin, diagonalRays[s], diagonalDir);
-        if (piece & straightSliders) out = sliderMoves<c>(out, s, pin, straightRays[s], straightDir);
+        if (piece & diagonalSliders) out = sliderMoves<c, W>(out, s, pin, diagonalRays[s], diagonalDir);
+        if (piece & straightSliders) out = sliderMoves<c, W>(out, s, pin, straightRays[s], straightDir);
       }
     }
   }
@@ -331,10 +336,10 @@ Out allMoves() {
     // repetition is a copy of them.
     if (run.begin != nullptr) {
       const std::ptrdiff_t n = run.end - run.begin;
-      memcpy(out, run.begin, sizeof(uint64_t) * static_cast<std::size_t>(n));
+      if constexpr (W) memcpy(out, run.begin, sizeof(Move) * static_cast<std::size_t>(n));
       out += n;
     } else {
-      out = kingMoves<c>(out, kingSquare[c]);
+      out = kingMoves<c, W>(out, kingSquare[c]);
     }
   }
   return out;
@@ -345,9 +350,9 @@ Out pawnCaptureMoves(Out out, Square s) {
   const int16_t pin = pinDirection[s];
   if ((pin == 0 || pin == 16 || pin == -16) && onSeventhRank(s, c)) {
     const Square t = pawnPush[c][s].single;
-    if (board[t] == 0) out = putPromotions(out, s, t, 0, flagPromotion, c);
+    if (board[t] == 0) out = putPromotions<true>(out, s, t, 0, flagPromotion, c);
   }
-  return pawnCaptures<c>(out, s, pin);
+  return pawnCaptures<c, true>(out, s, pin);
 }
 
 // The king's captures without check evasion (the side is not in check).
@@ -367,7 +372,7 @@ Out kingCaptures(Out out, Square king) {
     const unsigned attacked = attackedTargets<c>(king, static_cast<uint8_t>(wanted));
     for (unsigned free = wanted & ~attacked; free != 0; free &= free - 1) {
       const int j = __builtin_ctz(free);
-      out = put(out, king, n.target[j], n.code[j], 0, flagCapture);
+      out = put<true>(out, king, n.target[j], n.code[j], 0, flagCapture);
     }
   }
   board[king] = static_cast<PieceCode>(c | kingBit);
@@ -375,11 +380,10 @@ Out kingCaptures(Out out, Square king) {
 }
 
 template <Colour c>
-Out captureMoves() {
-  Out out = workWords;
+Out captureMoves(Out out) {
   if (checkCount > 0) {
     KingRun run;
-    out = evasions<c>(out, run);
+    out = evasions<c, true>(out, run);
   } else {
     const int pieces = pieceCount[c];
     for (int i = 0; i < pieces; ++i) {
@@ -392,7 +396,7 @@ Out captureMoves() {
         if (pin != 0) continue;
         for (const Square* t = knightTargets[s]; *t; ++t) {
           const PieceCode p = board[*t];
-          put(out, s, *t, p, 0, flagCapture);
+          put<true>(out, s, *t, p, 0, flagCapture);
           out += kTarget.enemy[c][p];
         }
       } else if (piece & kingBit) {
@@ -406,40 +410,85 @@ Out captureMoves() {
   return out;
 }
 
+// Where the next generation writes: the stack's top, or the working array
+// when the stack has less than a whole list of room left.
+inline Out listStart() {
+  return stackTop <= moveStack + (kStackMoves - kMaxMoves) ? stackTop : workMoves;
+}
+
+// Hands out the moves written from start to end: a stack list stays where it
+// was written and becomes the top's lower end; a working-array list is copied
+// to a heap block of exactly count moves.
+void handOut(Out start, Out end, Move*& list, uint16_t& count) {
+  count = static_cast<uint16_t>(end - start);
+  if (count > 0) {
+    if (start == workMoves) {
+      Move* block = static_cast<Move*>(malloc(sizeof(Move) * count));
+      if (block == nullptr) reportOutOfMemory();
+      memcpy(block, workMoves, sizeof(Move) * count);
+      list = block;
+      workCount = count;
+    } else {
+      list = start;
+      stackTop = end;
+    }
+    ++allocatedMoveLists;
+  }
+  ++generateCalls;
+  generatedMoves += count;
+}
+
 }  // namespace
 
+// The single-piece appenders add to the working array after the moves of the
+// latest heap-block generation.
 void generatePawnMoves(Square s) {
-  Out out = workWords + workCount;
-  out = sideToMove == White ? pawnMoves<White>(out, s) : pawnMoves<Black>(out, s);
-  workCount = static_cast<uint16_t>(out - workWords);
+  Out out = workMoves + workCount;
+  out = sideToMove == White ? pawnMoves<White, true>(out, s) : pawnMoves<Black, true>(out, s);
+  workCount = static_cast<uint16_t>(out - workMoves);
 }
 
 void generatePawnCaptures(Square s) {
-  Out out = workWords + workCount;
+  Out out = workMoves + workCount;
   out = sideToMove == White ? pawnCaptureMoves<White>(out, s) : pawnCaptureMoves<Black>(out, s);
-  workCount = static_cast<uint16_t>(out - workWords);
+  workCount = static_cast<uint16_t>(out - workMoves);
 }
 
 void generateKingMoves(Square king) {
-  Out out = workWords + workCount;
-  out = sideToMove == White ? kingMoves<White>(out, king) : kingMoves<Black>(out, king);
-  workCount = static_cast<uint16_t>(out - workWords);
+  Out out = workMoves + workCount;
+  out = sideToMove == White ? kingMoves<White, true>(out, king) : kingMoves<Black, true>(out, king);
+  workCount = static_cast<uint16_t>(out - workMoves);
 }
 
 void generateMoves(Move*& list, uint16_t& count) {
   analysePinsAndChecks();
-  Out out = sideToMove == White ? allMoves<White>() : allMoves<Black>();
-  workCount = static_cast<uint16_t>(out - workWords);
-  handOut(list, count);
+  const Out start = listStart();
+  const Out end = sideToMove == White ? allMoves<White, true>(start) : allMoves<Black, true>(start);
+  handOut(start, end, list, count);
+}
+
+uint16_t countMoves() {
+  analysePinsAndChecks();
+  // The counting cursor never writes; it starts where a list would, so its
+  // arithmetic stays inside the array.
+  const Out start = listStart();
+  const Out end = sideToMove == White ? allMoves<White, false>(start) : allMoves<Black, false>(start);
+  const uint16_t count = static_cast<uint16_t>(end - start);
+  ++generateCalls;
+  generatedMoves += count;
+  return count;
 }
 
 void generateCaptures(Move*& list, uint16_t& count) {
-  Out out = sideToMove == White ? captureMoves<White>() : captureMoves<Black>();
-  workCount = static_cast<uint16_t>(out - workWords);
-  handOut(list, count);
+  const Out start = listStart();
+  const Out end = sideToMove == White ? captureMoves<White>(start) : captureMoves<Black>(start);
+  handOut(start, end, list, count);
 }
 
 void releaseMoveList(Move* list) {
-  free(list);
+  if (list >= moveStack && list < moveStack + kStackMoves)
+    stackTop = list;
+  else
+    free(list);
   --allocatedMoveLists;
 }
