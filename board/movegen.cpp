@@ -95,21 +95,11 @@ constexpr TargetTables kTarget = makeTargetTables();
 
 inline bool allowedByPin(int16_t pin, int16_t d) { return pin == 0 || pin == d || pin == -d; }
 
+// A pinned pawn, a promotion or an en-passant target: kept out of line so the
+// common case below inlines into the generator loops.
 template <Colour c, bool W>
-Out pawnCaptures(Out out, Square s, int16_t pin) {
-  const Square ep = epSquare[gamePly];
+[[gnu::noinline]] Out pawnCapturesSpecial(Out out, Square s, int16_t pin, Square ep) {
   const bool seventh = onSeventhRank(s, c);
-  const Square* targets = pawnCaptureTargets[c][s];
-  if (pin == 0 && !seventh && targets[0] != ep && targets[1] != ep) {
-    // The common case: two plain capture tests, written without branches.
-    const uint64_t base = s | static_cast<uint64_t>(flagCapture) << 48;
-    for (int i = 0; i < 2; ++i) {
-      const PieceCode p = board[targets[i]];  // an entry 0 reads the border
-      store<W>(out, base | static_cast<uint64_t>(targets[i]) << 16 | static_cast<uint64_t>(p) << 32);
-      out += kTarget.enemy[c][p];
-    }
-    return out;
-  }
   for (int i = 0; i < 2; ++i) {
     const Square t = pawnCaptureTargets[c][s][i];  // 0 reads the border entry
     if (pin != 0 && !allowedByPin(pin, pawnCaptureOffset[c][i])) continue;
@@ -127,8 +117,26 @@ Out pawnCaptures(Out out, Square s, int16_t pin) {
   return out;
 }
 
+// ep is the generation's en-passant square (noEpSquare, never a target, when
+// there is none).
 template <Colour c, bool W>
-Out pawnMoves(Out out, Square s) {
+[[gnu::always_inline]] inline Out pawnCaptures(Out out, Square s, int16_t pin, Square ep) {
+  const Square* targets = pawnCaptureTargets[c][s];
+  if (pin == 0 && !onSeventhRank(s, c) && targets[0] != ep && targets[1] != ep) {
+    // The common case: two plain capture tests, written without branches.
+    const uint64_t base = s | static_cast<uint64_t>(flagCapture) << 48;
+    for (int i = 0; i < 2; ++i) {
+      const PieceCode p = board[targets[i]];  // an entry 0 reads the border
+      store<W>(out, base | static_cast<uint64_t>(targets[i]) << 16 | static_cast<uint64_t>(p) << 32);
+      out += kTarget.enemy[c][p];
+    }
+    return out;
+  }
+  return pawnCapturesSpecial<c, W>(out, s, pin, ep);
+}
+
+template <Colour c, bool W>
+Out pawnMoves(Out out, Square s, Square ep) {
   const int16_t pin = pinDirection[s];
   if (pin == 0 || pin == 16 || pin == -16) {
     const PawnPush& push = pawnPush[c][s];
@@ -141,7 +149,7 @@ Out pawnMoves(Out out, Square s) {
       }
     }
   }
-  return pawnCaptures<c, W>(out, s, pin);
+  return pawnCaptures<c, W>(out, s, pin, ep);
 }
 
 // The king's eight neighbours, straight directions first, with what stands
@@ -231,42 +239,63 @@ Out kingMoves(Out out, Square king) {
   return out;
 }
 
-// Quiet moves and captures along the rays of one slider in the allowed
-// directions (all of them when the piece is not pinned).
+// Quiet moves and the capture along one ray. The row's final 0 reads
+// board[0] = offBoard, which ends the walk like a piece and is not an enemy.
+template <Colour c, bool W>
+inline Out rayMoves(Out out, const Square* ray, uint64_t quiet, uint64_t capture) {
+  if constexpr (!W) {
+    const Square* t = ray;
+    while (board[*t] == 0) ++t;
+    return out + (t - ray) + kTarget.enemy[c][board[*t]];
+  }
+  for (const Square* t = ray;; ++t) {
+    const uint64_t to = static_cast<uint64_t>(*t) << 16;
+    const PieceCode p = board[*t];
+    if (p == 0) {
+      store<W>(out++, quiet | to);
+      continue;
+    }
+    store<W>(out, capture | to | static_cast<uint64_t>(p) << 32);
+    return out + kTarget.enemy[c][p];
+  }
+}
+
+// The moves of one slider in the allowed directions (all of them when the
+// piece is not pinned, the common case, tested once).
 template <Colour c, bool W>
 inline Out sliderMoves(Out out, Square s, int16_t pin, const Square (*rays)[8],
                          const int16_t* dirs) {
   const uint64_t quiet = s;
   const uint64_t capture = s | static_cast<uint64_t>(flagCapture) << 48;
-  for (int k = 0; k < 4; ++k) {
-    if (pin != 0 && !allowedByPin(pin, dirs[k])) continue;
-    // The row's final 0 reads board[0] = offBoard, which ends the walk like
-    // a piece and is not an enemy.
-    for (const Square* t = rays[k];; ++t) {
-      const uint64_t to = static_cast<uint64_t>(*t) << 16;
-      const PieceCode p = board[*t];
-      if (p == 0) {
-        store<W>(out++, quiet | to);
-        continue;
-      }
-      store<W>(out, capture | to | static_cast<uint64_t>(p) << 32);
-      out += kTarget.enemy[c][p];
-      break;
-    }
+  if (pin == 0) {
+    for (int k = 0; k < 4; ++k) out = rayMoves<c, W>(out, rays[k], quiet, capture);
+    return out;
   }
+  for (int k = 0; k < 4; ++k)
+    if (allowedByPin(pin, dirs[k])) out = rayMoves<c, W>(out, rays[k], quiet, capture);
   return out;
+}
+
+// The capture at the end of one ray, written unconditionally and counted
+// when it takes an enemy piece.
+template <Colour c>
+inline Out rayCapture(Out out, const Square* t, uint64_t capture) {
+  while (board[*t] == 0) ++t;  // stops at the first piece or the row's end (offBoard)
+  const PieceCode p = board[*t];
+  store<true>(out, capture | static_cast<uint64_t>(*t) << 16 | static_cast<uint64_t>(p) << 32);
+  return out + kTarget.enemy[c][p];
 }
 
 template <Colour c>
 inline Out sliderCaptures(Out out, Square s, int16_t pin, const Square (*rays)[8],
                             const int16_t* dirs) {
-  for (int k = 0; k < 4; ++k) {
-    if (pin != 0 && !allowedByPin(pin, dirs[k])) continue;
-    const Square* t = rays[k];
-    while (board[*t] == 0) ++t;  // stops at the first piece or the row's end (offBoard)
-    put<true>(out, s, *t, board[*t], 0, flagCapture);
-    out += kTarget.enemy[c][board[*t]];
+  const uint64_t capture = s | static_cast<uint64_t>(flagCapture) << 48;
+  if (pin == 0) {
+    for (int k = 0; k < 4; ++k) out = rayCapture<c>(out, rays[k], capture);
+    return out;
   }
+  for (int k = 0; k < 4; ++k)
+    if (allowedByPin(pin, dirs[k])) out = rayCapture<c>(out, rays[k], capture);
   return out;
 }
 
@@ -305,12 +334,13 @@ Out allMoves(Out out) {
     out = evasions<c, W>(out, run);
   } else {
     const int pieces = pieceCount[c];
+    const Square ep = epSquare[gamePly];
     for (int i = 0; i < pieces; ++i) {
       const Square s = pieceList[c][i].square;
       const int16_t pin = pinDirection[s];
       const PieceCode piece = pieceList[c][i].piece;
       if (piece & pawnBit) {
-        out = pawnMoves<c, W>(out, s);
+        out = pawnMoves<c, W>(out, s, ep);
       } else if (piece & knightBit) {
         if (pin != 0) continue;
         const uint64_t from = s;
@@ -346,13 +376,13 @@ Out allMoves(Out out) {
 }
 
 template <Colour c>
-Out pawnCaptureMoves(Out out, Square s) {
+Out pawnCaptureMoves(Out out, Square s, Square ep) {
   const int16_t pin = pinDirection[s];
   if ((pin == 0 || pin == 16 || pin == -16) && onSeventhRank(s, c)) {
     const Square t = pawnPush[c][s].single;
     if (board[t] == 0) out = putPromotions<true>(out, s, t, 0, flagPromotion, c);
   }
-  return pawnCaptures<c, true>(out, s, pin);
+  return pawnCaptures<c, true>(out, s, pin, ep);
 }
 
 // The king's captures without check evasion (the side is not in check).
@@ -386,12 +416,13 @@ Out captureMoves(Out out) {
     out = evasions<c, true>(out, run);
   } else {
     const int pieces = pieceCount[c];
+    const Square ep = epSquare[gamePly];
     for (int i = 0; i < pieces; ++i) {
       const Square s = pieceList[c][i].square;
       const PieceCode piece = pieceList[c][i].piece;
       const int16_t pin = pinDirection[s];
       if (piece & pawnBit) {
-        out = pawnCaptureMoves<c>(out, s);
+        out = pawnCaptureMoves<c>(out, s, ep);
       } else if (piece & knightBit) {
         if (pin != 0) continue;
         for (const Square* t = knightTargets[s]; *t; ++t) {
@@ -444,13 +475,14 @@ void handOut(Out start, Out end, Move*& list, uint16_t& count) {
 // latest heap-block generation.
 void generatePawnMoves(Square s) {
   Out out = workMoves + workCount;
-  out = sideToMove == White ? pawnMoves<White, true>(out, s) : pawnMoves<Black, true>(out, s);
+  out = sideToMove == White ? pawnMoves<White, true>(out, s, epSquare[gamePly]) : pawnMoves<Black, true>(out, s, epSquare[gamePly]);
   workCount = static_cast<uint16_t>(out - workMoves);
 }
 
 void generatePawnCaptures(Square s) {
   Out out = workMoves + workCount;
-  out = sideToMove == White ? pawnCaptureMoves<White>(out, s) : pawnCaptureMoves<Black>(out, s);
+  out = sideToMove == White ? pawnCaptureMoves<White>(out, s, epSquare[gamePly])
+                          : pawnCaptureMoves<Black>(out, s, epSquare[gamePly]);
   workCount = static_cast<uint16_t>(out - workMoves);
 }
 
