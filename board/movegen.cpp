@@ -153,21 +153,26 @@ Out pawnMoves(Out out, Square s, Square ep) {
 }
 
 // The king's eight neighbours, straight directions first, with what stands
-// on each (a row entry 0 reads the border) and the direction towards it.
+// on each.
 struct Neighbours {
   Square target[8];
   PieceCode code[8];
 };
 
+constexpr int16_t kNeighbourDir[8] = {straightDir[0], straightDir[1], straightDir[2], straightDir[3],
+                                      diagonalDir[0], diagonalDir[1], diagonalDir[2], diagonalDir[3]};
+
+inline int16_t neighbourDirection(int j) { return kNeighbourDir[j]; }
+
+// The board's border is wide enough that every neighbour of a square on the
+// board is inside the array, holding offBoard when it is off the board.
 inline void readNeighbours(Square king, Neighbours& n) {
   for (int j = 0; j < 8; ++j) {
-    const Square t = j < 4 ? straightRays[king][j][0] : diagonalRays[king][j & 3][0];
+    const Square t = static_cast<Square>(king + kNeighbourDir[j]);
     n.target[j] = t;
     n.code[j] = board[t];
   }
 }
-
-inline int16_t neighbourDirection(int j) { return j < 4 ? straightDir[j] : diagonalDir[j & 3]; }
 
 // The attack test for the neighbours of the king named by wanted (bit j:
 // target[j], straight directions first). The king is already lifted.
@@ -194,24 +199,21 @@ Out kingMoves(Out out, Square king) {
   readNeighbours(king, n);
   unsigned wanted = 0;
   for (int j = 0; j < 8; ++j) {
-    const Square t = n.target[j];
-    const PieceCode p = n.code[j];
+    const PieceCode p = n.code[j];  // offBoard off the board, which no test admits
     bool test;
     if (checkCount == 0) {
       // No checker directions to compare with: only the attack test decides.
       test = kTarget.open[c][p];
     } else {
       const int16_t m = neighbourDirection(j);
-      if (t == 0)
-        test = false;
-      else if (p == 0)
+      if (p == 0)
         test = !(m == d0 || m == -d0 || m == d1 || m == -d1);
       else
         test = kTarget.enemy[c][p] && !(-m == d0 || -m == d1);
     }
     wanted |= static_cast<unsigned>(test) << j;
   }
-  const unsigned attacked = attackedTargets<c>(king, static_cast<uint8_t>(wanted));
+  const unsigned attacked = wanted ? attackedTargets<c>(king, static_cast<uint8_t>(wanted)) : 0u;
   for (unsigned free = wanted & ~attacked; free != 0; free &= free - 1) {
     const int j = __builtin_ctz(free);
     out = put<W>(out, king, n.target[j], n.code[j], 0, n.code[j] ? flagCapture : 0);
@@ -239,18 +241,20 @@ Out kingMoves(Out out, Square king) {
   return out;
 }
 
-// Quiet moves and the capture along one ray. The row's final 0 reads
-// board[0] = offBoard, which ends the walk like a piece and is not an enemy.
+// Quiet moves and the capture along one direction. The walk stops at the
+// first piece or at the border, which holds offBoard (not an enemy) one step
+// beyond every edge.
 template <Colour c, bool W>
-inline Out rayMoves(Out out, const Square* ray, uint64_t quiet, uint64_t capture) {
+inline Out rayMoves(Out out, Square s, int16_t d, uint64_t quiet, uint64_t capture) {
+  Square t = static_cast<Square>(s + d);
   if constexpr (!W) {
-    const Square* t = ray;
-    while (board[*t] == 0) ++t;
-    return out + (t - ray) + kTarget.enemy[c][board[*t]];
+    int n = 0;
+    for (; board[t] == 0; t = static_cast<Square>(t + d)) ++n;
+    return out + n + kTarget.enemy[c][board[t]];
   }
-  for (const Square* t = ray;; ++t) {
-    const uint64_t to = static_cast<uint64_t>(*t) << 16;
-    const PieceCode p = board[*t];
+  for (;; t = static_cast<Square>(t + d)) {
+    const uint64_t to = static_cast<uint64_t>(t) << 16;
+    const PieceCode p = board[t];
     if (p == 0) {
       store<W>(out++, quiet | to);
       continue;
@@ -260,42 +264,81 @@ inline Out rayMoves(Out out, const Square* ray, uint64_t quiet, uint64_t capture
   }
 }
 
+// The directions of a slider's rays, as constants so that every walk steps
+// by an immediate.
+template <bool Diagonal>
+constexpr int16_t dirOf(int k) {
+  return Diagonal ? diagonalDir[k] : straightDir[k];
+}
+
 // The moves of one slider in the allowed directions (all of them when the
 // piece is not pinned, the common case, tested once).
-template <Colour c, bool W>
-inline Out sliderMoves(Out out, Square s, int16_t pin, const Square (*rays)[8],
-                         const int16_t* dirs) {
+template <Colour c, bool W, bool Diagonal>
+inline Out sliderMoves(Out out, Square s, int16_t pin) {
   const uint64_t quiet = s;
   const uint64_t capture = s | static_cast<uint64_t>(flagCapture) << 48;
   if (pin == 0) {
-    for (int k = 0; k < 4; ++k) out = rayMoves<c, W>(out, rays[k], quiet, capture);
-    return out;
+    out = rayMoves<c, W>(out, s, dirOf<Diagonal>(0), quiet, capture);
+    out = rayMoves<c, W>(out, s, dirOf<Diagonal>(1), quiet, capture);
+    out = rayMoves<c, W>(out, s, dirOf<Diagonal>(2), quiet, capture);
+    return rayMoves<c, W>(out, s, dirOf<Diagonal>(3), quiet, capture);
   }
   for (int k = 0; k < 4; ++k)
-    if (allowedByPin(pin, dirs[k])) out = rayMoves<c, W>(out, rays[k], quiet, capture);
+    if (allowedByPin(pin, dirOf<Diagonal>(k))) out = rayMoves<c, W>(out, s, dirOf<Diagonal>(k), quiet, capture);
   return out;
 }
 
-// The capture at the end of one ray, written unconditionally and counted
-// when it takes an enemy piece.
+// The capture at the end of one direction, written unconditionally and
+// counted when it takes an enemy piece.
 template <Colour c>
-inline Out rayCapture(Out out, const Square* t, uint64_t capture) {
-  while (board[*t] == 0) ++t;  // stops at the first piece or the row's end (offBoard)
-  const PieceCode p = board[*t];
-  store<true>(out, capture | static_cast<uint64_t>(*t) << 16 | static_cast<uint64_t>(p) << 32);
+inline Out rayCapture(Out out, Square s, int16_t d, uint64_t capture) {
+  Square t = static_cast<Square>(s + d);
+  while (board[t] == 0) t = static_cast<Square>(t + d);
+  const PieceCode p = board[t];
+  store<true>(out, capture | static_cast<uint64_t>(t) << 16 | static_cast<uint64_t>(p) << 32);
   return out + kTarget.enemy[c][p];
 }
 
-template <Colour c>
-inline Out sliderCaptures(Out out, Square s, int16_t pin, const Square (*rays)[8],
-                            const int16_t* dirs) {
+template <Colour c, bool Diagonal>
+inline Out sliderCaptures(Out out, Square s, int16_t pin) {
   const uint64_t capture = s | static_cast<uint64_t>(flagCapture) << 48;
   if (pin == 0) {
-    for (int k = 0; k < 4; ++k) out = rayCapture<c>(out, rays[k], capture);
-    return out;
+    out = rayCapture<c>(out, s, dirOf<Diagonal>(0), capture);
+    out = rayCapture<c>(out, s, dirOf<Diagonal>(1), capture);
+    out = rayCapture<c>(out, s, dirOf<Diagonal>(2), capture);
+    return rayCapture<c>(out, s, dirOf<Diagonal>(3), capture);
   }
   for (int k = 0; k < 4; ++k)
-    if (allowedByPin(pin, dirs[k])) out = rayCapture<c>(out, rays[k], capture);
+    if (allowedByPin(pin, dirOf<Diagonal>(k))) out = rayCapture<c>(out, s, dirOf<Diagonal>(k), capture);
+  return out;
+}
+
+// Knight jumps in knightOffset order, the order of knightTargets. The border
+// is two squares wide where a jump can cross it, so every target is inside
+// the array and an off-board one reads offBoard, which no test admits.
+template <Colour c, bool W>
+inline Out knightMoves(Out out, Square s) {
+  const uint64_t from = s;
+  for (int k = 0; k < 8; ++k) {
+    const Square t = static_cast<Square>(s + knightOffset[k]);
+    const PieceCode p = board[t];
+    // flagCapture (bit 4 of the flags byte) when the square is occupied
+    store<W>(out, from | static_cast<uint64_t>(t) << 16 | static_cast<uint64_t>(p) << 32 |
+                      static_cast<uint64_t>(p != 0) << 52);
+    out += kTarget.open[c][p];
+  }
+  return out;
+}
+
+template <Colour c>
+inline Out knightCaptures(Out out, Square s) {
+  const uint64_t base = s | static_cast<uint64_t>(flagCapture) << 48;
+  for (int k = 0; k < 8; ++k) {
+    const Square t = static_cast<Square>(s + knightOffset[k]);
+    const PieceCode p = board[t];
+    store<true>(out, base | static_cast<uint64_t>(t) << 16 | static_cast<uint64_t>(p) << 32);
+    out += kTarget.enemy[c][p];
+  }
   return out;
 }
 
@@ -343,21 +386,14 @@ Out allMoves(Out out) {
         out = pawnMoves<c, W>(out, s, ep);
       } else if (piece & knightBit) {
         if (pin != 0) continue;
-        const uint64_t from = s;
-        for (const Square* t = knightTargets[s]; *t; ++t) {
-          const PieceCode p = board[*t];
-          // flagCapture (bit 4 of the flags byte) when the square is occupied
-          store<W>(out, from | static_cast<uint64_t>(*t) << 16 | static_cast<uint64_t>(p) << 32 |
-                            static_cast<uint64_t>(p != 0) << 52);
-          out += kTarget.open[c][p];
-        }
+        out = knightMoves<c, W>(out, s);
       } else if (piece & kingBit) {
         const Out begin = out;
         out = kingMoves<c, W>(out, s);
         if (s == kingSquare[c]) run = {begin, out};
       } else {
-        if (piece & diagonalSliders) out = sliderMoves<c, W>(out, s, pin, diagonalRays[s], diagonalDir);
-        if (piece & straightSliders) out = sliderMoves<c, W>(out, s, pin, straightRays[s], straightDir);
+        if (piece & diagonalSliders) out = sliderMoves<c, W, true>(out, s, pin);
+        if (piece & straightSliders) out = sliderMoves<c, W, false>(out, s, pin);
       }
     }
   }
@@ -388,24 +424,26 @@ Out pawnCaptureMoves(Out out, Square s, Square ep) {
 // The king's captures without check evasion (the side is not in check).
 template <Colour c>
 Out kingCaptures(Out out, Square king) {
-  board[king] = 0;
   Neighbours n;
   readNeighbours(king, n);
+  // Enemy neighbours first; usually there are none, and the checker
+  // directions and the attack test are left out.
   unsigned wanted = 0;
+  for (int j = 0; j < 8; ++j) wanted |= static_cast<unsigned>(kTarget.enemy[c][n.code[j]]) << j;
+  if (wanted == 0) return out;
   for (int j = 0; j < 8; ++j) {
     const int16_t m = neighbourDirection(j);
-    const bool test =
-        kTarget.enemy[c][n.code[j]] && -m != checkers[0].direction && -m != checkers[1].direction;
-    wanted |= static_cast<unsigned>(test) << j;
+    if (-m == checkers[0].direction || -m == checkers[1].direction) wanted &= ~(1u << j);
   }
   if (wanted != 0) {
+    board[king] = 0;
     const unsigned attacked = attackedTargets<c>(king, static_cast<uint8_t>(wanted));
+    board[king] = static_cast<PieceCode>(c | kingBit);
     for (unsigned free = wanted & ~attacked; free != 0; free &= free - 1) {
       const int j = __builtin_ctz(free);
       out = put<true>(out, king, n.target[j], n.code[j], 0, flagCapture);
     }
   }
-  board[king] = static_cast<PieceCode>(c | kingBit);
   return out;
 }
 
@@ -425,16 +463,12 @@ Out captureMoves(Out out) {
         out = pawnCaptureMoves<c>(out, s, ep);
       } else if (piece & knightBit) {
         if (pin != 0) continue;
-        for (const Square* t = knightTargets[s]; *t; ++t) {
-          const PieceCode p = board[*t];
-          put<true>(out, s, *t, p, 0, flagCapture);
-          out += kTarget.enemy[c][p];
-        }
+        out = knightCaptures<c>(out, s);
       } else if (piece & kingBit) {
         out = kingCaptures<c>(out, s);
       } else {
-        if (piece & diagonalSliders) out = sliderCaptures<c>(out, s, pin, diagonalRays[s], diagonalDir);
-        if (piece & straightSliders) out = sliderCaptures<c>(out, s, pin, straightRays[s], straightDir);
+        if (piece & diagonalSliders) out = sliderCaptures<c, true>(out, s, pin);
+        if (piece & straightSliders) out = sliderCaptures<c, false>(out, s, pin);
       }
     }
   }
