@@ -330,13 +330,13 @@ inline Out knightMoves(Out out, Square s) {
   return out;
 }
 
+// The capture search's knights walk the table: few of their targets hold an
+// enemy, and eight unconditional records cost more than the loop.
 template <Colour c>
 inline Out knightCaptures(Out out, Square s) {
-  const uint64_t base = s | static_cast<uint64_t>(flagCapture) << 48;
-  for (int k = 0; k < 8; ++k) {
-    const Square t = static_cast<Square>(s + knightOffset[k]);
-    const PieceCode p = board[t];
-    store<true>(out, base | static_cast<uint64_t>(t) << 16 | static_cast<uint64_t>(p) << 32);
+  for (const Square* t = knightTargets[s]; *t; ++t) {
+    const PieceCode p = board[*t];
+    put<true>(out, s, *t, p, 0, flagCapture);
     out += kTarget.enemy[c][p];
   }
   return out;
@@ -414,7 +414,7 @@ Out allMoves(Out out) {
 template <Colour c>
 Out pawnCaptureMoves(Out out, Square s, Square ep) {
   const int16_t pin = pinDirection[s];
-  if ((pin == 0 || pin == 16 || pin == -16) && onSeventhRank(s, c)) {
+  if (onSeventhRank(s, c) && (pin == 0 || pin == 16 || pin == -16)) {
     const Square t = pawnPush[c][s].single;
     if (board[t] == 0) out = putPromotions<true>(out, s, t, 0, flagPromotion, c);
   }
