@@ -19,13 +19,22 @@ uint32_t generatedMoves;
 
 namespace {
 
-// The working array: room for every move of any position plus the repeated
-// king moves, so nothing is ever written past it. It holds each record as
-// one 64-bit word in the byte layout of Move: stores of whole words let the
-// compiler keep the board and the other globals in registers, which stores
-// of byte fields (or of a struct with byte fields) would not. The spare byte
-// is the 0 it always holds.
-uint64_t workWords[kMaxMoves];
+// The stack the lists are handed out from: each generation writes its moves
+// straight above the lists still in use, and releasing a list pops it (the
+// users release in the reverse order of generation). It holds each record as
+// one 64-bit word in the byte layout of Move, stored as a Move by bit_cast:
+// stores of whole words let the compiler keep the board and the other globals
+// in registers, which stores of byte fields would not. The spare byte is the
+// 0 it always holds.
+constexpr int kStackMoves = 64 * kMaxMoves;
+Move moveStack[kStackMoves];
+Move* stackTop = moveStack;
+
+// The working array for a generation that finds less than kMaxMoves of room
+// on the stack (a list of kMaxMoves holds every move of any position plus the
+// repeated king moves and the one record written past the count); its moves
+// go out in a heap block of exactly count moves.
+Move workMoves[kMaxMoves];
 uint16_t workCount;
 // The evasion generators of the attack module append Move records here.
 Move evasionMoves[kMaxMoves];
@@ -35,19 +44,29 @@ static_assert(offsetof(Move, from) == 0 && offsetof(Move, to) == 2 && offsetof(M
                   offsetof(Move, promotion) == 5 && offsetof(Move, flags) == 6,
               "move word layout");
 
-using Out = uint64_t*;
+using Out = Move*;
 
+// Stores one record. The generators are instantiated twice: writing (W) and
+// counting only, where Out is a cursor that is advanced but never written
+// through, so the count is the one the written list would have.
+template <bool W>
+inline void store(Out out, uint64_t word) {
+  if constexpr (W) *out = std::bit_cast<Move>(word);
+}
+
+template <bool W>
 inline Out put(Out out, Square from, Square to, PieceCode captured, PieceCode promotion, uint8_t flags) {
-  *out = static_cast<uint64_t>(from) | static_cast<uint64_t>(to) << 16 | static_cast<uint64_t>(captured) << 32 |
-         static_cast<uint64_t>(promotion) << 40 | static_cast<uint64_t>(flags) << 48;
+  store<W>(out, static_cast<uint64_t>(from) | static_cast<uint64_t>(to) << 16 | static_cast<uint64_t>(captured) << 32 |
+         static_cast<uint64_t>(promotion) << 40 | static_cast<uint64_t>(flags) << 48);
   return out + 1;
 }
 
+template <bool W>
 inline Out putPromotions(Out out, Square from, Square to, PieceCode captured, uint8_t flags, Colour c) {
-  out = put(out, from, to, captured, c | queenBit, flags);
-  out = put(out, from, to, captured, c | knightBit, flags);
-  out = put(out, from, to, captured, c | rookBit, flags);
-  return put(out, from, to, captured, c | bishopBit, flags);
+  out = put<W>(out, from, to, captured, c | queenBit, flags);
+  out = put<W>(out, from, to, captured, c | knightBit, flags);
+  out = put<W>(out, from, to, captured, c | rookBit, flags);
+  return put<W>(out, from, to, captured, c | bishopBit, flags);
 }
 
 // By side to move and the code on a target square: 1 when it holds an enemy
@@ -56,7 +75,7 @@ inline Out putPromotions(Out out, Square from, Square to, PieceCode captured, ui
 // never taken, which only matters in an edited position where the side to
 // move could reach it. The appenders below write a record unconditionally and advance by
 // these, which saves the unpredictable branches of the common loops; the
-// working array has ample room for the one record written past the count.
+// stack (or the working array) has room for the one record written past the count.
 struct TargetTables {
   uint8_t enemy[2][256];
   uint8_t open[2][256];
@@ -76,71 +95,84 @@ constexpr TargetTables kTarget = makeTargetTables();
 
 inline bool allowedByPin(int16_t pin, int16_t d) { return pin == 0 || pin == d || pin == -d; }
 
-template <Colour c>
-Out pawnCaptures(Out out, Square s, int16_t pin) {
-  const Square ep = epSquare[gamePly];
+// A pinned pawn, a promotion or an en-passant target: kept out of line so the
+// common case below inlines into the generator loops.
+template <Colour c, bool W>
+[[gnu::noinline]] Out pawnCapturesSpecial(Out out, Square s, int16_t pin, Square ep) {
   const bool seventh = onSeventhRank(s, c);
-  const Square* targets = pawnCaptureTargets[c][s];
-  if (pin == 0 && !seventh && targets[0] != ep && targets[1] != ep) {
-    // The common case: two plain capture tests, written without branches.
-    const uint64_t base = s | static_cast<uint64_t>(flagCapture) << 48;
-    for (int i = 0; i < 2; ++i) {
-      const PieceCode p = board[targets[i]];  // an entry 0 reads the border
-      *out = base | static_cast<uint64_t>(targets[i]) << 16 | static_cast<uint64_t>(p) << 32;
-      out += kTarget.enemy[c][p];
-    }
-    return out;
-  }
   for (int i = 0; i < 2; ++i) {
     const Square t = pawnCaptureTargets[c][s][i];  // 0 reads the border entry
     if (pin != 0 && !allowedByPin(pin, pawnCaptureOffset[c][i])) continue;
     const PieceCode p = board[t];
     if (t == ep) {
       if (!enPassantExposesKing(s, t, c))
-        out = put(out, s, t, static_cast<PieceCode>((1 - c) | pawnBit), 0, flagCapture | flagEnPassant);
+        out = put<W>(out, s, t, static_cast<PieceCode>((1 - c) | pawnBit), 0, flagCapture | flagEnPassant);
     } else if (seventh) {
-      if (kTarget.enemy[c][p]) out = putPromotions(out, s, t, p, flagCapture | flagPromotion, c);
+      if (kTarget.enemy[c][p]) out = putPromotions<W>(out, s, t, p, flagCapture | flagPromotion, c);
     } else {
-      put(out, s, t, p, 0, flagCapture);
+      put<W>(out, s, t, p, 0, flagCapture);
       out += kTarget.enemy[c][p];
     }
   }
   return out;
 }
 
-template <Colour c>
-Out pawnMoves(Out out, Square s) {
+// ep is the generation's en-passant square (noEpSquare, never a target, when
+// there is none).
+template <Colour c, bool W>
+[[gnu::always_inline]] inline Out pawnCaptures(Out out, Square s, int16_t pin, Square ep) {
+  const Square* targets = pawnCaptureTargets[c][s];
+  if (pin == 0 && !onSeventhRank(s, c) && targets[0] != ep && targets[1] != ep) {
+    // The common case: two plain capture tests, written without branches.
+    const uint64_t base = s | static_cast<uint64_t>(flagCapture) << 48;
+    for (int i = 0; i < 2; ++i) {
+      const PieceCode p = board[targets[i]];  // an entry 0 reads the border
+      store<W>(out, base | static_cast<uint64_t>(targets[i]) << 16 | static_cast<uint64_t>(p) << 32);
+      out += kTarget.enemy[c][p];
+    }
+    return out;
+  }
+  return pawnCapturesSpecial<c, W>(out, s, pin, ep);
+}
+
+template <Colour c, bool W>
+Out pawnMoves(Out out, Square s, Square ep) {
   const int16_t pin = pinDirection[s];
   if (pin == 0 || pin == 16 || pin == -16) {
     const PawnPush& push = pawnPush[c][s];
     if (board[push.single] == 0) {
       if (onSeventhRank(s, c)) {
-        out = putPromotions(out, s, push.single, 0, flagPromotion, c);
+        out = putPromotions<W>(out, s, push.single, 0, flagPromotion, c);
       } else {
-        out = put(out, s, push.single, 0, 0, 0);
-        if (board[push.twoStep] == 0) out = put(out, s, push.twoStep, 0, 0, flagDoublePush);
+        out = put<W>(out, s, push.single, 0, 0, 0);
+        if (board[push.twoStep] == 0) out = put<W>(out, s, push.twoStep, 0, 0, flagDoublePush);
       }
     }
   }
-  return pawnCaptures<c>(out, s, pin);
+  return pawnCaptures<c, W>(out, s, pin, ep);
 }
 
 // The king's eight neighbours, straight directions first, with what stands
-// on each (a row entry 0 reads the border) and the direction towards it.
+// on each.
 struct Neighbours {
   Square target[8];
   PieceCode code[8];
 };
 
+constexpr int16_t kNeighbourDir[8] = {straightDir[0], straightDir[1], straightDir[2], straightDir[3],
+                                      diagonalDir[0], diagonalDir[1], diagonalDir[2], diagonalDir[3]};
+
+inline int16_t neighbourDirection(int j) { return kNeighbourDir[j]; }
+
+// The board's border is wide enough that every neighbour of a square on the
+// board is inside the array, holding offBoard when it is off the board.
 inline void readNeighbours(Square king, Neighbours& n) {
   for (int j = 0; j < 8; ++j) {
-    const Square t = j < 4 ? straightRays[king][j][0] : diagonalRays[king][j & 3][0];
+    const Square t = static_cast<Square>(king + kNeighbourDir[j]);
     n.target[j] = t;
     n.code[j] = board[t];
   }
 }
-
-inline int16_t neighbourDirection(int j) { return j < 4 ? straightDir[j] : diagonalDir[j & 3]; }
 
 // The attack test for the neighbours of the king named by wanted (bit j:
 // target[j], straight directions first). The king is already lifted.
@@ -152,7 +184,7 @@ inline uint8_t attackedTargets(Square king, uint8_t wanted) {
 // With three or more checkers (edited positions) only two directions are
 // recorded; the direction tests below are shortcuts, and the attack test on
 // the lifted king's square finds every other checker's line.
-template <Colour c>
+template <Colour c, bool W>
 Out kingMoves(Out out, Square king) {
   const Colour o = static_cast<Colour>(1 - c);
   const int16_t d0 = checkers[0].direction;
@@ -167,27 +199,24 @@ Out kingMoves(Out out, Square king) {
   readNeighbours(king, n);
   unsigned wanted = 0;
   for (int j = 0; j < 8; ++j) {
-    const Square t = n.target[j];
-    const PieceCode p = n.code[j];
+    const PieceCode p = n.code[j];  // offBoard off the board, which no test admits
     bool test;
     if (checkCount == 0) {
       // No checker directions to compare with: only the attack test decides.
       test = kTarget.open[c][p];
     } else {
       const int16_t m = neighbourDirection(j);
-      if (t == 0)
-        test = false;
-      else if (p == 0)
+      if (p == 0)
         test = !(m == d0 || m == -d0 || m == d1 || m == -d1);
       else
         test = kTarget.enemy[c][p] && !(-m == d0 || -m == d1);
     }
     wanted |= static_cast<unsigned>(test) << j;
   }
-  const unsigned attacked = attackedTargets<c>(king, static_cast<uint8_t>(wanted));
+  const unsigned attacked = wanted ? attackedTargets<c>(king, static_cast<uint8_t>(wanted)) : 0u;
   for (unsigned free = wanted & ~attacked; free != 0; free &= free - 1) {
     const int j = __builtin_ctz(free);
-    out = put(out, king, n.target[j], n.code[j], 0, n.code[j] ? flagCapture : 0);
+    out = put<W>(out, king, n.target[j], n.code[j], 0, n.code[j] ? flagCapture : 0);
   }
   // Attack results for the king's east and west neighbours, which castling
   // asks again (f1/d1): 0 unknown, 1 safe, 2 attacked.
@@ -202,76 +231,125 @@ Out kingMoves(Out out, Square king) {
     };
     if ((rights & (c == White ? WS : BS)) && board[e + 1] == 0 && board[e + 2] == 0 &&
         safe(static_cast<Square>(e + 1), king == e ? east : 0) && safe(static_cast<Square>(e + 2), 0))
-      out = put(out, king, static_cast<Square>(e + 2), 0, 0, flagCastleShort);
+      out = put<W>(out, king, static_cast<Square>(e + 2), 0, 0, flagCastleShort);
     // b1 (b8) must be empty, but an attack on it does not forbid long castling.
     if ((rights & (c == White ? WL : BL)) && board[e - 1] == 0 && board[e - 2] == 0 && board[e - 3] == 0 &&
         safe(static_cast<Square>(e - 1), king == e ? west : 0) && safe(static_cast<Square>(e - 2), 0))
-      out = put(out, king, static_cast<Square>(e - 2), 0, 0, flagCastleLong);
+      out = put<W>(out, king, static_cast<Square>(e - 2), 0, 0, flagCastleLong);
   }
   board[king] = static_cast<PieceCode>(c | kingBit);
   return out;
 }
 
-// Quiet moves and captures along the rays of one slider in the allowed
-// directions (all of them when the piece is not pinned).
-template <Colour c>
-inline Out sliderMoves(Out out, Square s, int16_t pin, const Square (*rays)[8],
-                         const int16_t* dirs) {
+// Quiet moves and the capture along one direction. The walk stops at the
+// first piece or at the border, which holds offBoard (not an enemy) one step
+// beyond every edge.
+template <Colour c, bool W>
+inline Out rayMoves(Out out, Square s, int16_t d, uint64_t quiet, uint64_t capture) {
+  Square t = static_cast<Square>(s + d);
+  if constexpr (!W) {
+    int n = 0;
+    for (; board[t] == 0; t = static_cast<Square>(t + d)) ++n;
+    return out + n + kTarget.enemy[c][board[t]];
+  }
+  for (;; t = static_cast<Square>(t + d)) {
+    const uint64_t to = static_cast<uint64_t>(t) << 16;
+    const PieceCode p = board[t];
+    if (p == 0) {
+      store<W>(out++, quiet | to);
+      continue;
+    }
+    store<W>(out, capture | to | static_cast<uint64_t>(p) << 32);
+    return out + kTarget.enemy[c][p];
+  }
+}
+
+// The directions of a slider's rays, as constants so that every walk steps
+// by an immediate.
+template <bool Diagonal>
+constexpr int16_t dirOf(int k) {
+  return Diagonal ? diagonalDir[k] : straightDir[k];
+}
+
+// The moves of one slider in the allowed directions (all of them when the
+// piece is not pinned, the common case, tested once).
+template <Colour c, bool W, bool Diagonal>
+inline Out sliderMoves(Out out, Square s, int16_t pin) {
   const uint64_t quiet = s;
   const uint64_t capture = s | static_cast<uint64_t>(flagCapture) << 48;
-  for (int k = 0; k < 4; ++k) {
-    if (pin != 0 && !allowedByPin(pin, dirs[k])) continue;
-    // The row's final 0 reads board[0] = offBoard, which ends the walk like
-    // a piece and is not an enemy.
-    for (const Square* t = rays[k];; ++t) {
-      const uint64_t to = static_cast<uint64_t>(*t) << 16;
-      const PieceCode p = board[*t];
-      if (p == 0) {
-        *out++ = quiet | to;
-        continue;
-      }
-      *out = capture | to | static_cast<uint64_t>(p) << 32;
-      out += kTarget.enemy[c][p];
-      break;
-    }
+  if (pin == 0) {
+    out = rayMoves<c, W>(out, s, dirOf<Diagonal>(0), quiet, capture);
+    out = rayMoves<c, W>(out, s, dirOf<Diagonal>(1), quiet, capture);
+    out = rayMoves<c, W>(out, s, dirOf<Diagonal>(2), quiet, capture);
+    return rayMoves<c, W>(out, s, dirOf<Diagonal>(3), quiet, capture);
   }
+  for (int k = 0; k < 4; ++k)
+    if (allowedByPin(pin, dirOf<Diagonal>(k))) out = rayMoves<c, W>(out, s, dirOf<Diagonal>(k), quiet, capture);
   return out;
 }
 
+// The capture at the end of one direction, written unconditionally and
+// counted when it takes an enemy piece.
 template <Colour c>
-inline Out sliderCaptures(Out out, Square s, int16_t pin, const Square (*rays)[8],
-                            const int16_t* dirs) {
-  for (int k = 0; k < 4; ++k) {
-    if (pin != 0 && !allowedByPin(pin, dirs[k])) continue;
-    const Square* t = rays[k];
-    while (board[*t] == 0) ++t;  // stops at the first piece or the row's end (offBoard)
-    put(out, s, *t, board[*t], 0, flagCapture);
-    out += kTarget.enemy[c][board[*t]];
+inline Out rayCapture(Out out, Square s, int16_t d, uint64_t capture) {
+  Square t = static_cast<Square>(s + d);
+  while (board[t] == 0) t = static_cast<Square>(t + d);
+  const PieceCode p = board[t];
+  store<true>(out, capture | static_cast<uint64_t>(t) << 16 | static_cast<uint64_t>(p) << 32);
+  return out + kTarget.enemy[c][p];
+}
+
+template <Colour c, bool Diagonal>
+inline Out sliderCaptures(Out out, Square s, int16_t pin) {
+  const uint64_t capture = s | static_cast<uint64_t>(flagCapture) << 48;
+  if (pin == 0) {
+    out = rayCapture<c>(out, s, dirOf<Diagonal>(0), capture);
+    out = rayCapture<c>(out, s, dirOf<Diagonal>(1), capture);
+    out = rayCapture<c>(out, s, dirOf<Diagonal>(2), capture);
+    return rayCapture<c>(out, s, dirOf<Diagonal>(3), capture);
+  }
+  for (int k = 0; k < 4; ++k)
+    if (allowedByPin(pin, dirOf<Diagonal>(k))) out = rayCapture<c>(out, s, dirOf<Diagonal>(k), capture);
+  return out;
+}
+
+// Knight jumps in knightOffset order, the order of knightTargets. The border
+// is two squares wide where a jump can cross it, so every target is inside
+// the array and an off-board one reads offBoard, which no test admits.
+template <Colour c, bool W>
+inline Out knightMoves(Out out, Square s) {
+  const uint64_t from = s;
+  for (int k = 0; k < 8; ++k) {
+    const Square t = static_cast<Square>(s + knightOffset[k]);
+    const PieceCode p = board[t];
+    // flagCapture (bit 4 of the flags byte) when the square is occupied
+    store<W>(out, from | static_cast<uint64_t>(t) << 16 | static_cast<uint64_t>(p) << 32 |
+                      static_cast<uint64_t>(p != 0) << 52);
+    out += kTarget.open[c][p];
   }
   return out;
 }
 
-void handOut(Move*& list, uint16_t& count) {
-  count = workCount;
-  if (count > 0) {
-    Move* block = static_cast<Move*>(malloc(sizeof(Move) * count));
-    if (block == nullptr) reportOutOfMemory();
-    memcpy(block, workWords, sizeof(Move) * count);
-    list = block;
-    ++allocatedMoveLists;
+// The capture search's knights walk the table: few of their targets hold an
+// enemy, and eight unconditional records cost more than the loop.
+template <Colour c>
+inline Out knightCaptures(Out out, Square s) {
+  for (const Square* t = knightTargets[s]; *t; ++t) {
+    const PieceCode p = board[*t];
+    put<true>(out, s, *t, p, 0, flagCapture);
+    out += kTarget.enemy[c][p];
   }
-  ++generateCalls;
-  generatedMoves += count;
+  return out;
 }
 
 // The king's moves of the latest generation, from kingSquare, as a range of
-// the working array (empty when there were none to remember).
+// the list (empty when there were none to remember).
 struct KingRun {
   Out begin = nullptr;
   Out end = nullptr;
 };
 
-template <Colour c>
+template <Colour c, bool W>
 Out evasions(Out out, KingRun& run) {
   if (checkCount == 1) {
     const Checker& checker = checkers[0];
@@ -279,50 +357,43 @@ Out evasions(Out out, KingRun& run) {
     generateCheckerCaptures(checker, evasionMoves, count);
     if (checker.direction != 0 && kingSquare[c] + checker.direction != checker.square)
       generateInterpositions(checker, evasionMoves, count);
-    memcpy(out, evasionMoves, sizeof(Move) * count);
+    if constexpr (W) memcpy(out, evasionMoves, sizeof(Move) * count);
     run.begin = out + count;
-    out = run.end = kingMoves<c>(run.begin, kingSquare[c]);
+    out = run.end = kingMoves<c, W>(run.begin, kingSquare[c]);
   } else {
     // Two checkers or more: only the king can move.
     run.begin = out;
-    out = run.end = kingMoves<c>(out, kingSquare[c]);
+    out = run.end = kingMoves<c, W>(out, kingSquare[c]);
   }
   return out;
 }
 
 // Both generators are instantiated per colour, so colour-dependent tables
-// and ranks are constants in the loops.
-template <Colour c>
-Out allMoves() {
-  Out out = workWords;
+// and ranks are constants in the loops; the full one also once counting only.
+template <Colour c, bool W>
+Out allMoves(Out out) {
   KingRun run;
   if (checkCount > 0) {
-    out = evasions<c>(out, run);
+    out = evasions<c, W>(out, run);
   } else {
     const int pieces = pieceCount[c];
+    const Square ep = epSquare[gamePly];
     for (int i = 0; i < pieces; ++i) {
       const Square s = pieceList[c][i].square;
       const int16_t pin = pinDirection[s];
       const PieceCode piece = pieceList[c][i].piece;
       if (piece & pawnBit) {
-        out = pawnMoves<c>(out, s);
+        out = pawnMoves<c, W>(out, s, ep);
       } else if (piece & knightBit) {
         if (pin != 0) continue;
-        const uint64_t from = s;
-        for (const Square* t = knightTargets[s]; *t; ++t) {
-          const PieceCode p = board[*t];
-          // flagCapture (bit 4 of the flags byte) when the square is occupied
-          *out = from | static_cast<uint64_t>(*t) << 16 | static_cast<uint64_t>(p) << 32 |
-                 static_cast<uint64_t>(p != 0) << 52;
-          out += kTarget.open[c][p];
-        }
+        out = knightMoves<c, W>(out, s);
       } else if (piece & kingBit) {
         const Out begin = out;
-        out = kingMoves<c>(out, s);
+        out = kingMoves<c, W>(out, s);
         if (s == kingSquare[c]) run = {begin, out};
       } else {
-        if (piece & diagonalSliders) out = sliderMoves<c>(out, s, pin, diagonalRays[s], diagonalDir);
-        if (piece & straightSliders) out = sliderMoves<c>(out, s, pin, straightRays[s], straightDir);
+        if (piece & diagonalSliders) out = sliderMoves<c, W, true>(out, s, pin);
+        if (piece & straightSliders) out = sliderMoves<c, W, false>(out, s, pin);
       }
     }
   }
@@ -331,115 +402,159 @@ Out allMoves() {
     // repetition is a copy of them.
     if (run.begin != nullptr) {
       const std::ptrdiff_t n = run.end - run.begin;
-      memcpy(out, run.begin, sizeof(uint64_t) * static_cast<std::size_t>(n));
+      if constexpr (W) memcpy(out, run.begin, sizeof(Move) * static_cast<std::size_t>(n));
       out += n;
     } else {
-      out = kingMoves<c>(out, kingSquare[c]);
+      out = kingMoves<c, W>(out, kingSquare[c]);
     }
   }
   return out;
 }
 
 template <Colour c>
-Out pawnCaptureMoves(Out out, Square s) {
+Out pawnCaptureMoves(Out out, Square s, Square ep) {
   const int16_t pin = pinDirection[s];
-  if ((pin == 0 || pin == 16 || pin == -16) && onSeventhRank(s, c)) {
+  if (onSeventhRank(s, c) && (pin == 0 || pin == 16 || pin == -16)) {
     const Square t = pawnPush[c][s].single;
-    if (board[t] == 0) out = putPromotions(out, s, t, 0, flagPromotion, c);
+    if (board[t] == 0) out = putPromotions<true>(out, s, t, 0, flagPromotion, c);
   }
-  return pawnCaptures<c>(out, s, pin);
+  return pawnCaptures<c, true>(out, s, pin, ep);
 }
 
 // The king's captures without check evasion (the side is not in check).
 template <Colour c>
 Out kingCaptures(Out out, Square king) {
-  board[king] = 0;
   Neighbours n;
   readNeighbours(king, n);
+  // Enemy neighbours first; usually there are none, and the checker
+  // directions and the attack test are left out.
   unsigned wanted = 0;
+  for (int j = 0; j < 8; ++j) wanted |= static_cast<unsigned>(kTarget.enemy[c][n.code[j]]) << j;
+  if (wanted == 0) return out;
   for (int j = 0; j < 8; ++j) {
     const int16_t m = neighbourDirection(j);
-    const bool test =
-        kTarget.enemy[c][n.code[j]] && -m != checkers[0].direction && -m != checkers[1].direction;
-    wanted |= static_cast<unsigned>(test) << j;
+    if (-m == checkers[0].direction || -m == checkers[1].direction) wanted &= ~(1u << j);
   }
   if (wanted != 0) {
+    board[king] = 0;
     const unsigned attacked = attackedTargets<c>(king, static_cast<uint8_t>(wanted));
+    board[king] = static_cast<PieceCode>(c | kingBit);
     for (unsigned free = wanted & ~attacked; free != 0; free &= free - 1) {
       const int j = __builtin_ctz(free);
-      out = put(out, king, n.target[j], n.code[j], 0, flagCapture);
+      out = put<true>(out, king, n.target[j], n.code[j], 0, flagCapture);
     }
   }
-  board[king] = static_cast<PieceCode>(c | kingBit);
   return out;
 }
 
 template <Colour c>
-Out captureMoves() {
-  Out out = workWords;
+Out captureMoves(Out out) {
   if (checkCount > 0) {
     KingRun run;
-    out = evasions<c>(out, run);
+    out = evasions<c, true>(out, run);
   } else {
     const int pieces = pieceCount[c];
+    const Square ep = epSquare[gamePly];
     for (int i = 0; i < pieces; ++i) {
       const Square s = pieceList[c][i].square;
       const PieceCode piece = pieceList[c][i].piece;
       const int16_t pin = pinDirection[s];
       if (piece & pawnBit) {
-        out = pawnCaptureMoves<c>(out, s);
+        out = pawnCaptureMoves<c>(out, s, ep);
       } else if (piece & knightBit) {
         if (pin != 0) continue;
-        for (const Square* t = knightTargets[s]; *t; ++t) {
-          const PieceCode p = board[*t];
-          put(out, s, *t, p, 0, flagCapture);
-          out += kTarget.enemy[c][p];
-        }
+        out = knightCaptures<c>(out, s);
       } else if (piece & kingBit) {
         out = kingCaptures<c>(out, s);
       } else {
-        if (piece & diagonalSliders) out = sliderCaptures<c>(out, s, pin, diagonalRays[s], diagonalDir);
-        if (piece & straightSliders) out = sliderCaptures<c>(out, s, pin, straightRays[s], straightDir);
+        if (piece & diagonalSliders) out = sliderCaptures<c, true>(out, s, pin);
+        if (piece & straightSliders) out = sliderCaptures<c, false>(out, s, pin);
       }
     }
   }
   return out;
 }
 
+// Where the next generation writes: the stack's top, or the working array
+// when the stack has less than a whole list of room left.
+inline Out listStart() {
+  return stackTop <= moveStack + (kStackMoves - kMaxMoves) ? stackTop : workMoves;
+}
+
+// Hands out the moves written from start to end: a stack list stays where it
+// was written and becomes the top's lower end; a working-array list is copied
+// to a heap block of exactly count moves.
+void handOut(Out start, Out end, Move*& list, uint16_t& count) {
+  count = static_cast<uint16_t>(end - start);
+  if (count > 0) {
+    if (start == workMoves) {
+      Move* block = static_cast<Move*>(malloc(sizeof(Move) * count));
+      if (block == nullptr) reportOutOfMemory();
+      memcpy(block, workMoves, sizeof(Move) * count);
+      list = block;
+      workCount = count;
+    } else {
+      list = start;
+      stackTop = end;
+    }
+    ++allocatedMoveLists;
+  }
+  ++generateCalls;
+  generatedMoves += count;
+}
+
 }  // namespace
 
+// The single-piece appenders add to the working array after the moves of the
+// latest heap-block generation.
 void generatePawnMoves(Square s) {
-  Out out = workWords + workCount;
-  out = sideToMove == White ? pawnMoves<White>(out, s) : pawnMoves<Black>(out, s);
-  workCount = static_cast<uint16_t>(out - workWords);
+  Out out = workMoves + workCount;
+  out = sideToMove == White ? pawnMoves<White, true>(out, s, epSquare[gamePly]) : pawnMoves<Black, true>(out, s, epSquare[gamePly]);
+  workCount = static_cast<uint16_t>(out - workMoves);
 }
 
 void generatePawnCaptures(Square s) {
-  Out out = workWords + workCount;
-  out = sideToMove == White ? pawnCaptureMoves<White>(out, s) : pawnCaptureMoves<Black>(out, s);
-  workCount = static_cast<uint16_t>(out - workWords);
+  Out out = workMoves + workCount;
+  out = sideToMove == White ? pawnCaptureMoves<White>(out, s, epSquare[gamePly])
+                          : pawnCaptureMoves<Black>(out, s, epSquare[gamePly]);
+  workCount = static_cast<uint16_t>(out - workMoves);
 }
 
 void generateKingMoves(Square king) {
-  Out out = workWords + workCount;
-  out = sideToMove == White ? kingMoves<White>(out, king) : kingMoves<Black>(out, king);
-  workCount = static_cast<uint16_t>(out - workWords);
+  Out out = workMoves + workCount;
+  out = sideToMove == White ? kingMoves<White, true>(out, king) : kingMoves<Black, true>(out, king);
+  workCount = static_cast<uint16_t>(out - workMoves);
 }
 
 void generateMoves(Move*& list, uint16_t& count) {
   analysePinsAndChecks();
-  Out out = sideToMove == White ? allMoves<White>() : allMoves<Black>();
-  workCount = static_cast<uint16_t>(out - workWords);
-  handOut(list, count);
+  const Out start = listStart();
+  const Out end = sideToMove == White ? allMoves<White, true>(start) : allMoves<Black, true>(start);
+  handOut(start, end, list, count);
+}
+
+uint16_t countMoves() {
+  analysePinsAndChecks();
+  // The counting cursor never writes; it starts where a list would, so its
+  // arithmetic stays inside the array.
+  const Out start = listStart();
+  const Out end = sideToMove == White ? allMoves<White, false>(start) : allMoves<Black, false>(start);
+  const uint16_t count = static_cast<uint16_t>(end - start);
+  ++generateCalls;
+  generatedMoves += count;
+  return count;
 }
 
 void generateCaptures(Move*& list, uint16_t& count) {
-  Out out = sideToMove == White ? captureMoves<White>() : captureMoves<Black>();
-  workCount = static_cast<uint16_t>(out - workWords);
-  handOut(list, count);
+  const Out start = listStart();
+  const Out end = sideToMove == White ? captureMoves<White>(start) : captureMoves<Black>(start);
+  handOut(start, end, list, count);
 }
 
 void releaseMoveList(Move* list) {
-  free(list);
+  if (list >= moveStack && list < moveStack + kStackMoves)
+    stackTop = list;
+  else
+    free(list);
   --allocatedMoveLists;
 }

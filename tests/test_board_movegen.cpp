@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -226,6 +227,86 @@ TEST(MoveGen, ListsAreExactBlocksAndCounted) {
   generateMoves(untouched, count);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(untouched, &sentinel);
+}
+
+TEST(MoveGen, ListsStackInOrderAndSpillToTheHeap) {
+  // The 218-move position fills the stack after a few hundred live lists;
+  // the later ones must be separate blocks with the same moves.
+  ASSERT_TRUE(setUpFen("R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1"));
+  const uint16_t before = allocatedMoveLists;
+  std::vector<Move*> lists;
+  size_t firstSpilled = 0;
+  for (size_t k = 0; k < 400; ++k) {
+    Move* list = nullptr;
+    uint16_t count = 0;
+    generateMoves(list, count);
+    ASSERT_EQ(count, 218) << k;
+    if (k > 0) {
+      ASSERT_EQ(memcmp(list, lists[0], sizeof(Move) * count), 0) << k;
+      const bool adjacent = list == lists[k - 1] + count;
+      if (firstSpilled == 0 && !adjacent) firstSpilled = k;
+      // Once spilled, every later list is its own block.
+      if (firstSpilled != 0) {
+        EXPECT_FALSE(adjacent) << k;
+      }
+    }
+    lists.push_back(list);
+  }
+  EXPECT_GT(firstSpilled, 10u);
+  EXPECT_EQ(allocatedMoveLists, before + 400);
+  for (size_t k = lists.size(); k-- > 0;) releaseMoveList(lists[k]);
+  EXPECT_EQ(allocatedMoveLists, before);
+
+  // Released lists are reused from the bottom: the next list takes the
+  // first one's place, one generated on top of it the place just above.
+  Move* again = nullptr;
+  uint16_t count = 0;
+  generateMoves(again, count);
+  EXPECT_EQ(again, lists[0]);
+  Move* above = nullptr;
+  uint16_t aboveCount = 0;
+  generateMoves(above, aboveCount);
+  EXPECT_EQ(above, again + count);
+  releaseMoveList(above);
+  Move* reused = nullptr;
+  generateMoves(reused, aboveCount);
+  EXPECT_EQ(reused, above);
+  releaseMoveList(reused);
+  releaseMoveList(again);
+  EXPECT_EQ(allocatedMoveLists, before);
+}
+
+TEST(MoveGen, CountMatchesTheList) {
+  // Quiet positions, checks, double check, pins, en passant, promotions and
+  // castling, with and without the repeated king moves.
+  const char* fens[] = {
+      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+      "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+      "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
+      "8/8/8/2k5/3Pp3/8/8/7K b - d3 0 1",
+      "4k3/8/8/b7/8/8/2P5/4K3 w - - 0 1",
+      "4k3/8/8/8/1b6/8/4r3/4K3 w - - 0 1",
+      "R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1",
+  };
+  for (const uint8_t repeat : {0, 1}) {
+    repeatKingMoves = repeat;
+    for (const char* fen : fens) {
+      ASSERT_TRUE(setUpFen(fen)) << fen;
+      Move* list = nullptr;
+      uint16_t count = 0;
+      generateMoves(list, count);
+      if (count > 0) releaseMoveList(list);
+      const uint16_t lists = allocatedMoveLists;
+      const uint32_t calls = generateCalls;
+      const uint32_t generated = generatedMoves;
+      EXPECT_EQ(countMoves(), count) << fen << " repeat " << int{repeat};
+      EXPECT_EQ(allocatedMoveLists, lists) << fen;
+      EXPECT_EQ(generateCalls, calls + 1) << fen;
+      EXPECT_EQ(generatedMoves, generated + count) << fen;
+    }
+  }
+  repeatKingMoves = 0;
 }
 
 TEST(MoveGen, CrowdedPositionFitsTheList) {

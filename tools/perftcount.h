@@ -6,15 +6,13 @@
 #include "board/movegen.h"
 #include "core/types.h"
 
-// The last ply is counted from the list size.
+// The last ply is counted without writing a list.
 inline uint64_t perft(int depth) {
+  if (depth <= 1) return countMoves();
   Move* list = nullptr;
   uint16_t count = 0;
   generateMoves(list, count);
-  if (depth <= 1 || count == 0) {
-    if (count > 0) releaseMoveList(list);
-    return count;
-  }
+  if (count == 0) return 0;
   uint64_t nodes = 0;
   for (uint16_t i = 0; i < count; ++i) {
     makeMove(list[i]);
