@@ -3,7 +3,6 @@
 #include "board/attacks.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
-#include "board/movetext.h"
 #include "board/position.h"
 #include "search/ordering.h"
 
@@ -106,8 +105,7 @@ int16_t quiesce(int16_t alpha, int16_t beta, PathMove*& pvSlot, TtInfo info) {
         best = v;
         freeLine(pvSlot);
         pvSlot = newPathMove();
-        formatMoveText(move, pvSlot->text);
-        pvSlot->move = move;
+        setPathMoveText(pvSlot, move);
         pvSlot->next = line;
         if (v >= beta) break;
         if (v > a) a = v;

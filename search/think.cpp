@@ -6,7 +6,6 @@
 #include "board/attacks.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
-#include "board/movetext.h"
 #include "board/position.h"
 #include "board/scoretables.h"
 #include "config/settings.h"
@@ -162,8 +161,7 @@ bool prepareRoot(Root& root, int8_t limit) {
   }
   for (int i = 0; i < root.count; ++i) {
     PathMove* first = newPathMove();
-    formatMoveText(root.list[i], first->text);
-    first->move = root.list[i];
+    setPathMoveText(first, root.list[i]);
     rootLines[i] = first;
   }
   return true;
