@@ -144,9 +144,7 @@ int16_t searchNode(int8_t depth, int16_t alpha, int16_t beta, PathMove*& pvSlot)
     if (cut) {
       ++leafCount;
       ++nodeCount;
-      freeLine(pvSlot);
-      pvSlot = newPathMove();
-      setPathMoveText(pvSlot, entry.move);
+      setPathMoveText(restartLine(pvSlot), entry.move);
       return entry.value;
     }
   }

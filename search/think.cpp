@@ -113,9 +113,7 @@ void startSearch() {
 // move and changes no value.
 void searchCapturesOnly(Move& bestMoveOut) {
   buildEvalTables();
-  TtInfo probe;
-  probe.kind = ttInfoProbe;
-  quiesce(-16000, 16000, rootLines[0], probe);
+  quiesce(-16000, 16000, rootLines[0], kTtProbe);
   freeLine(rootLines[0]);
   rootLines[0] = nullptr;
   bestMoveOut.from = 0;

@@ -69,6 +69,16 @@ void freeLine(PathMove* line) {
   allocatedPathMoves = static_cast<uint16_t>(allocatedPathMoves - count);
 }
 
+PathMove* restartLine(PathMove*& slot) {
+  if (slot == nullptr) {
+    slot = newPathMove();
+  } else {
+    freeLine(slot->next);
+    slot->next = nullptr;
+  }
+  return slot;
+}
+
 void pathMoveText(const PathMove* p, char* out) {
   // The text as it was written, then the shifts the marks made in place.
   char text[10] = {};

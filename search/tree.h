@@ -31,6 +31,10 @@ extern uint16_t allocatedPathMoves;
 
 PathMove* newPathMove();  // ends the program when the heap is exhausted
 void freeLine(PathMove* line);
+// The slot's line cut back to its first record (a new one if it is empty),
+// whose move and text are to be set: freeLine and newPathMove without giving
+// the first record back and taking it out again.
+PathMove* restartLine(PathMove*& slot);
 
 // The record's move and its text context, taken in the node's position
 // (before the move is made).

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <random>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -330,6 +331,59 @@ TEST(SearchNode, CaptureLineIsMarkedWhereTheCaptureSearchBegan) {
 }
 
 // --- Output -----------------------------------------------------------------
+
+// --- Path moves -------------------------------------------------------------
+
+TEST(PathMoves, EveryLiveRecordDistinctAndCountedUntilGivenBack) {
+  const uint16_t base = allocatedPathMoves;
+  // Longer than one block of records, so blocks are added and freed records
+  // handed out again; a line this long is also given back without recursion.
+  constexpr int kLong = 3000;
+  std::set<PathMove*> live;
+  PathMove* line = nullptr;
+  for (int i = 0; i < kLong; ++i) {
+    PathMove* p = newPathMove();
+    EXPECT_EQ(p->next, nullptr);
+    EXPECT_EQ(textOf(p), "");
+    p->next = line;
+    line = p;
+    live.insert(p);
+  }
+  EXPECT_EQ(live.size(), static_cast<size_t>(kLong));
+  EXPECT_EQ(allocatedPathMoves, base + kLong);
+
+  // Cut back to its first record: the rest is given back.
+  PathMove* head = line;
+  EXPECT_EQ(restartLine(line), head);
+  EXPECT_EQ(line, head);
+  EXPECT_EQ(line->next, nullptr);
+  EXPECT_EQ(allocatedPathMoves, base + 1);
+
+  // The records given back come out again, none twice while live.
+  PathMove* second = nullptr;
+  std::set<PathMove*> again{head};
+  for (int i = 1; i < kLong; ++i) {
+    PathMove* p = newPathMove();
+    EXPECT_TRUE(again.insert(p).second) << "record " << i << " handed out twice";
+    p->next = second;
+    second = p;
+  }
+  EXPECT_EQ(allocatedPathMoves, base + kLong);
+  freeLine(second);
+  freeLine(line);
+  EXPECT_EQ(allocatedPathMoves, base);
+
+  // An empty slot gets a record of its own.
+  PathMove* slot = nullptr;
+  PathMove* fresh = restartLine(slot);
+  EXPECT_EQ(slot, fresh);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh->next, nullptr);
+  EXPECT_EQ(allocatedPathMoves, base + 1);
+  freeLine(slot);
+  EXPECT_EQ(allocatedPathMoves, base);
+}
+
 
 // The marks as they once were made: in place on the written text.
 void markInPlace(char* text) {
