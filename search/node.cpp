@@ -3,7 +3,6 @@
 #include "board/attacks.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
-#include "board/movetext.h"
 #include "board/position.h"
 #include "config/settings.h"
 #include "search/clockwatch.h"
@@ -75,8 +74,7 @@ MoveOutcome searchOneMove(NodeWindow& w, const Move& move, PathMove*& pvSlot) {
   }
   if (stopFlag) return stopped;
   if (improved) {
-    formatMoveText(move, holder->text);
-    holder->move = move;
+    setPathMoveText(holder, move);
     w.bestMove = move;
     if (w.best >= w.beta) return cutOff;
     if (w.best > w.alpha) w.alpha = w.best;
@@ -146,10 +144,7 @@ int16_t searchNode(int8_t depth, int16_t alpha, int16_t beta, PathMove*& pvSlot)
     if (cut) {
       ++leafCount;
       ++nodeCount;
-      freeLine(pvSlot);
-      pvSlot = newPathMove();
-      formatMoveText(entry.move, pvSlot->text);
-      pvSlot->move = entry.move;
+      setPathMoveText(restartLine(pvSlot), entry.move);
       return entry.value;
     }
   }
@@ -158,7 +153,7 @@ int16_t searchNode(int8_t depth, int16_t alpha, int16_t beta, PathMove*& pvSlot)
   // is a leaf like one without remaining depth.
   if (depth <= 0 || ply >= kRecordSize - 1) {
     int16_t v = quiesce(alpha, beta, pvSlot, info);
-    if (pvSlot != nullptr && pvSlot->text[0] != '.') markCaptureLine(pvSlot);
+    if (pvSlot != nullptr && !captureLineMarked(pvSlot)) markCaptureLine(pvSlot);
     return v;
   }
 
@@ -171,7 +166,7 @@ int16_t searchNode(int8_t depth, int16_t alpha, int16_t beta, PathMove*& pvSlot)
   if (ref) {
     if (pvSlot != nullptr) {
       PathMove* p = pvSlot;
-      if (p->text[0] == '.') unmarkCaptureLine(p);
+      if (captureLineMarked(p)) unmarkCaptureLine(p);
       refMove = p->move;
       makeMove(refMove);
       w.best = static_cast<int16_t>(-searchNode(static_cast<int8_t>(depth - 1), static_cast<int16_t>(-w.beta),

@@ -13,7 +13,9 @@ void printLine(const PathMove* line) {
   int count = 0;
   for (const PathMove* p = line; p != nullptr; p = p->next) {
     if (count > 0 && count % 6 == 0) printf("\n                     ");
-    printf("%-8s", p->text);
+    char text[10];
+    pathMoveText(p, text);
+    printf("%-8s", text);
     ++count;
   }
   // Pad the last row to six fields so every row is equally wide.

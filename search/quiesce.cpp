@@ -3,7 +3,6 @@
 #include "board/attacks.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
-#include "board/movetext.h"
 #include "board/position.h"
 #include "search/ordering.h"
 
@@ -65,15 +64,14 @@ int16_t quiesce(int16_t alpha, int16_t beta, PathMove*& pvSlot, TtInfo info) {
   ++nodeCount;
   int16_t best = standPat;
   Move refMove{};
-  TtInfo probe;
-  probe.kind = ttInfoProbe;
 
   if (ref) {
     if (pvSlot != nullptr) {
       PathMove* p = pvSlot;
       refMove = p->move;
       makeMove(refMove);
-      int16_t v = static_cast<int16_t>(-quiesce(static_cast<int16_t>(-beta), static_cast<int16_t>(-a), p->next, probe));
+      int16_t v =
+          static_cast<int16_t>(-quiesce(static_cast<int16_t>(-beta), static_cast<int16_t>(-a), p->next, kTtProbe));
       unmakeMove();
       if (v > best) {
         if (v >= beta) {
@@ -100,14 +98,11 @@ int16_t quiesce(int16_t alpha, int16_t beta, PathMove*& pvSlot, TtInfo info) {
     if (!sameMove(move, refMove)) {
       makeMove(move);
       PathMove* line = nullptr;
-      int16_t v = static_cast<int16_t>(-quiesce(static_cast<int16_t>(-beta), static_cast<int16_t>(-a), line, probe));
+      int16_t v = static_cast<int16_t>(-quiesce(static_cast<int16_t>(-beta), static_cast<int16_t>(-a), line, kTtProbe));
       unmakeMove();
       if (v > best) {
         best = v;
-        freeLine(pvSlot);
-        pvSlot = newPathMove();
-        formatMoveText(move, pvSlot->text);
-        pvSlot->move = move;
+        setPathMoveText(restartLine(pvSlot), move);
         pvSlot->next = line;
         if (v >= beta) break;
         if (v > a) a = v;

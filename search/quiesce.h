@@ -12,5 +12,8 @@ struct TtInfo {
   TtHit hit;  // valid when kind is ttInfoHit
 };
 
+// What the capture search hands each of its children: probe the table.
+inline constexpr TtInfo kTtProbe{ttInfoProbe, TtHit{}};
+
 int16_t evaluateLeaf(TtInfo info);
 int16_t quiesce(int16_t alpha, int16_t beta, PathMove*& pvSlot, TtInfo info);

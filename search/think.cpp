@@ -6,7 +6,6 @@
 #include "board/attacks.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
-#include "board/movetext.h"
 #include "board/position.h"
 #include "board/scoretables.h"
 #include "config/settings.h"
@@ -114,9 +113,7 @@ void startSearch() {
 // move and changes no value.
 void searchCapturesOnly(Move& bestMoveOut) {
   buildEvalTables();
-  TtInfo probe;
-  probe.kind = ttInfoProbe;
-  quiesce(-16000, 16000, rootLines[0], probe);
+  quiesce(-16000, 16000, rootLines[0], kTtProbe);
   freeLine(rootLines[0]);
   rootLines[0] = nullptr;
   bestMoveOut.from = 0;
@@ -162,8 +159,7 @@ bool prepareRoot(Root& root, int8_t limit) {
   }
   for (int i = 0; i < root.count; ++i) {
     PathMove* first = newPathMove();
-    formatMoveText(root.list[i], first->text);
-    first->move = root.list[i];
+    setPathMoveText(first, root.list[i]);
     rootLines[i] = first;
   }
   return true;

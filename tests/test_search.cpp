@@ -2,8 +2,10 @@
 // lines, the thinking output, the root's stop rules and solved positions.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -57,6 +59,13 @@ std::string withoutBlankLines(const std::string& text) {
   while (std::getline(in, line))
     if (!line.empty()) out += line + "\n";
   return out;
+}
+
+// The text a record shows in the thinking lines.
+std::string textOf(const PathMove* p) {
+  char text[10];
+  pathMoveText(p, text);
+  return text;
 }
 
 int countOf(const std::string& text, const std::string& part) {
@@ -290,7 +299,7 @@ TEST(SearchNode, ExactEntryAsDeepAsTheNodeEndsIt) {
   EXPECT_EQ(generateCalls, 0u);
   EXPECT_EQ(leafCount, 1u);
   ASSERT_NE(line, nullptr);
-  EXPECT_STREQ(line->text, "Nb1-c3 ");
+  EXPECT_EQ(textOf(line), "Nb1-c3 ");
   EXPECT_EQ(line->next, nullptr);
   freeLine(line);
   line = nullptr;
@@ -310,25 +319,187 @@ TEST(SearchNode, CaptureLineIsMarkedWhereTheCaptureSearchBegan) {
   const int16_t v = searchNode(0, -16000, 16000, line);
   EXPECT_GT(v, 300);  // bishop against nothing: the queen is won
   ASSERT_NE(line, nullptr);
-  EXPECT_STREQ(line->text, ".Bf1xb5");
+  EXPECT_EQ(textOf(line), ".Bf1xb5");
 
   // Deeper, the same line is the refutation line: its mark is removed and
   // its move searched first.
   searchNode(1, -16000, 16000, line);
   ASSERT_NE(line, nullptr);
-  EXPECT_STREQ(line->text, "Bf1xb5 ");
+  EXPECT_EQ(textOf(line), "Bf1xb5 ");
   freeLine(line);
   EXPECT_EQ(allocatedPathMoves, paths);
 }
 
 // --- Output -----------------------------------------------------------------
 
-PathMove* lineOf(const std::vector<const char*>& texts) {
+// --- Path moves -------------------------------------------------------------
+
+TEST(PathMoves, EveryLiveRecordDistinctAndCountedUntilGivenBack) {
+  const uint16_t base = allocatedPathMoves;
+  // Longer than one block of records, so blocks are added and freed records
+  // handed out again; a line this long is also given back without recursion.
+  constexpr int kLong = 3000;
+  std::set<PathMove*> live;
+  PathMove* line = nullptr;
+  for (int i = 0; i < kLong; ++i) {
+    PathMove* p = newPathMove();
+    EXPECT_EQ(p->next, nullptr);
+    EXPECT_EQ(textOf(p), "");
+    p->next = line;
+    line = p;
+    live.insert(p);
+  }
+  EXPECT_EQ(live.size(), static_cast<size_t>(kLong));
+  EXPECT_EQ(allocatedPathMoves, base + kLong);
+
+  // Cut back to its first record: the rest is given back.
+  PathMove* head = line;
+  EXPECT_EQ(restartLine(line), head);
+  EXPECT_EQ(line, head);
+  EXPECT_EQ(line->next, nullptr);
+  EXPECT_EQ(allocatedPathMoves, base + 1);
+
+  // The records given back come out again, none twice while live.
+  PathMove* second = nullptr;
+  std::set<PathMove*> again{head};
+  for (int i = 1; i < kLong; ++i) {
+    PathMove* p = newPathMove();
+    EXPECT_TRUE(again.insert(p).second) << "record " << i << " handed out twice";
+    p->next = second;
+    second = p;
+  }
+  EXPECT_EQ(allocatedPathMoves, base + kLong);
+  freeLine(second);
+  freeLine(line);
+  EXPECT_EQ(allocatedPathMoves, base);
+
+  // An empty slot gets a record of its own.
+  PathMove* slot = nullptr;
+  PathMove* fresh = restartLine(slot);
+  EXPECT_EQ(slot, fresh);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh->next, nullptr);
+  EXPECT_EQ(allocatedPathMoves, base + 1);
+  freeLine(slot);
+  EXPECT_EQ(allocatedPathMoves, base);
+}
+
+
+// The marks as they once were made: in place on the written text.
+void markInPlace(char* text) {
+  memmove(text + 1, text, 7);
+  text[0] = '.';
+  text[7] = '\0';
+}
+void unmarkInPlace(char* text) {
+  memmove(text, text + 1, 6);
+  text[6] = ' ';
+  text[7] = '\0';
+}
+
+TEST(PathMoveText, WrittenFromTheNodeWhereItWasSetAndShiftedByTheMarks) {
+  struct Case {
+    const char* name;
+    const char* fen;
+    const char* move;
+    Colour engine;
+    uint8_t force;
+    const char* plain;
+    const char* marked;
+    const char* unmarked;  // a later mark gives the marked text again
+  };
+  const Case kCases[] = {
+      {"own capture", "4k3/8/8/1q6/8/8/8/4KB2 w - - 0 1", "f1b5", White, 0, "Bf1xb5 ", ".Bf1xb5", "Bf1xb5 "},
+      {"opponent's capture", "4k3/8/8/1q6/8/8/8/4KB2 w - - 0 1", "f1b5", Black, 0, "Bf1-b5 ", ".Bf1-b5", "Bf1-b5 "},
+      {"promotion letter lost to the mark", "8/4P3/8/8/8/8/k7/4K3 w - - 0 1", "e7e8q", White, 0, " e7-e8Q",
+       ". e7-e8", " e7-e8 "},
+      {"own castling", "4k3/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1", White, 0, "  O-O  ", ".  O-O ", "  O-O  "},
+      {"opponent's castling in force mode, nine characters", "4k2r/8/8/8/8/8/8/4K3 b k - 0 1", "e8g8", White, 1,
+       "  e8-g8  ", ".  e8-g", "  e8-g "},
+  };
+  for (const Case& c : kCases) {
+    ASSERT_TRUE(setUpSearch(c.fen)) << c.name;
+    engineSide = c.engine;
+    forceMode = c.force;
+    const Move m = findMove(c.move);
+    PathMove* p = newPathMove();
+    setPathMoveText(p, m);
+    // The text is read later, from another position and other switches.
+    makeMove(m);
+    engineSide = static_cast<Colour>(1 - c.engine);
+    forceMode = static_cast<uint8_t>(1 - c.force);
+    EXPECT_EQ(textOf(p), c.plain) << c.name;
+    EXPECT_FALSE(captureLineMarked(p)) << c.name;
+    markCaptureLine(p);
+    EXPECT_TRUE(captureLineMarked(p)) << c.name;
+    EXPECT_EQ(textOf(p), c.marked) << c.name;
+    unmarkCaptureLine(p);
+    EXPECT_FALSE(captureLineMarked(p)) << c.name;
+    EXPECT_EQ(textOf(p), c.unmarked) << c.name;
+    markCaptureLine(p);
+    EXPECT_EQ(textOf(p), c.marked) << c.name;
+    // Set again, the record shows the new text whole.
+    unmakeMove();
+    engineSide = c.engine;
+    forceMode = c.force;
+    setPathMoveText(p, m);
+    EXPECT_EQ(textOf(p), c.plain) << c.name;
+    freeLine(p);
+  }
+  forceMode = 0;
+
+  // A record whose move was never set (its search was stopped) shows
+  // nothing, and "." when marked.
+  PathMove* empty = newPathMove();
+  EXPECT_EQ(textOf(empty), "");
+  markCaptureLine(empty);
+  EXPECT_EQ(textOf(empty), ".");
+  unmarkCaptureLine(empty);
+  EXPECT_EQ(textOf(empty), "");
+  freeLine(empty);
+}
+
+TEST(PathMoveText, EveryMoveAndContextAsTheMarksInPlaceWouldShowIt) {
+  const char* kFens[] = {kInitial, "r3k2r/1P6/8/3pP3/8/8/6p1/R3K2R w KQkq d6 0 1",
+                         "r3k2r/1P6/8/3pP3/8/8/6p1/R3K2R b KQkq - 0 1"};
+  for (const char* fen : kFens)
+    for (int context = 0; context < 4; ++context) {
+      ASSERT_TRUE(setUpSearch(fen));
+      engineSide = (context & 1) ? White : Black;
+      forceMode = static_cast<uint8_t>(context >> 1);
+      for (const Move& m : legalMoves()) {
+        char text[10];
+        formatMoveText(m, text);
+        PathMove* p = newPathMove();
+        setPathMoveText(p, m);
+        const std::string name = std::string(fen) + " " + coordinate(m) + " context " + std::to_string(context);
+        EXPECT_EQ(textOf(p), text) << name;
+        for (int round = 0; round < 2; ++round) {
+          markInPlace(text);
+          markCaptureLine(p);
+          EXPECT_EQ(textOf(p), text) << name << " marked";
+          unmarkInPlace(text);
+          unmarkCaptureLine(p);
+          EXPECT_EQ(textOf(p), text) << name << " unmarked";
+        }
+        freeLine(p);
+      }
+    }
+  forceMode = 0;
+}
+
+// A line of these moves played from the position, recorded as the search
+// records them (White is the engine); the position is left where they end.
+PathMove* lineOf(const char* fen, const std::vector<const char*>& moves) {
+  EXPECT_TRUE(setUpSearch(fen));
+  engineSide = White;
   PathMove* head = nullptr;
   PathMove** tail = &head;
-  for (const char* t : texts) {
+  for (const char* t : moves) {
+    const Move m = findMove(t);
     PathMove* p = newPathMove();
-    snprintf(p->text, sizeof p->text, "%s", t);
+    setPathMoveText(p, m);
+    makeMove(m);
     *tail = p;
     tail = &p->next;
   }
@@ -339,23 +510,25 @@ TEST(PrintLine, SixEightColumnFieldsPerRow) {
   const std::string blank8(8, ' ');
   struct Case {
     const char* name;
-    std::vector<const char*> texts;
+    const char* fen;
+    std::vector<const char*> moves;
+    bool marked;
     std::string expected;
   };
   const Case kCases[] = {
-      {"empty", {}, ""},
-      {"one pawn move", {" e2-e4 "}, " e2-e4  " + blank8 + blank8 + blank8 + blank8 + blank8},
-      {"six moves fill the row",
-       {"Ng1-f3 ", "Ng8-f6 ", " c2-c4 ", " e7-e6 ", "Nb1-c3 ", "Bf8-b4 "},
+      {"empty", kInitial, {}, false, ""},
+      {"one pawn move", kInitial, {"e2e4"}, false, " e2-e4  " + blank8 + blank8 + blank8 + blank8 + blank8},
+      {"six moves fill the row", kInitial, {"g1f3", "g8f6", "c2c4", "e7e6", "b1c3", "f8b4"}, false,
        "Ng1-f3  Ng8-f6   c2-c4   e7-e6  Nb1-c3  Bf8-b4  "},
-      {"seven moves start a second row",
-       {"Ng1-f3 ", "Ng8-f6 ", " c2-c4 ", " e7-e6 ", "Nb1-c3 ", "Bf8-b4 ", "Qd1-c2 "},
+      {"seven moves start a second row", kInitial, {"g1f3", "g8f6", "c2c4", "e7e6", "b1c3", "f8b4", "d1c2"}, false,
        "Ng1-f3  Ng8-f6   c2-c4   e7-e6  Nb1-c3  Bf8-b4  \n" + std::string(21, ' ') + "Qd1-c2  " + blank8 + blank8 +
            blank8 + blank8 + blank8},
-      {"capture-search mark", {".Bf1xb5"}, ".Bf1xb5 " + blank8 + blank8 + blank8 + blank8 + blank8},
+      {"capture-search mark", "4k3/8/8/1q6/8/8/8/4KB2 w - - 0 1", {"f1b5"}, true,
+       ".Bf1xb5 " + blank8 + blank8 + blank8 + blank8 + blank8},
   };
   for (const Case& c : kCases) {
-    PathMove* line = lineOf(c.texts);
+    PathMove* line = lineOf(c.fen, c.moves);
+    if (c.marked) markCaptureLine(line);
     EXPECT_EQ(capturedOutput([&] { printLine(line); }), c.expected) << c.name;
     freeLine(line);
   }
@@ -382,7 +555,7 @@ TEST(PrintThinkingLine, DepthValueTimeNodesAndLine) {
            "Ng1-f3   e7-e5  " +
            rest + "\n"},
   };
-  rootLines[0] = lineOf({"Ng1-f3 ", " e7-e5 "});
+  rootLines[0] = lineOf(kInitial, {"g1f3", "e7e5"});
   nodeCount = 777;
   const std::regex elapsed(" 123[4-9] ");  // read a little after 12.345 s
   for (const Case& c : kCases) {
