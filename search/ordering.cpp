@@ -1,5 +1,8 @@
 #include "search/ordering.h"
 
+#include <cstddef>
+#include <cstring>
+
 #include "board/position.h"
 
 uint16_t historyTable[2][153][153];
@@ -11,9 +14,14 @@ namespace {
 // outranks everything and is then ranked by its mover alone; any other move
 // by what it gains (promoted piece, then the piece taken); then all moves by
 // the cheaper mover (the colour bit is the same for all moves compared).
+// The captured and promotion bytes are read as one little-endian pair.
+static_assert(offsetof(Move, promotion) == offsetof(Move, captured) + 1 && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
+              "the promoted piece is the byte after the piece taken");
 inline uint32_t rankKey(const Move& m, Square lastTo) {
-  const uint32_t mover = 255u - board[m.from];
-  const uint32_t gain = m.to == lastTo ? (1u << 24) : (uint32_t{m.promotion} << 16 | uint32_t{m.captured} << 8);
+  const uint32_t mover = board[m.from] ^ 255u;
+  uint16_t gains;
+  std::memcpy(&gains, reinterpret_cast<const unsigned char*>(&m) + offsetof(Move, captured), sizeof gains);
+  const uint32_t gain = m.to == lastTo ? (1u << 24) : uint32_t{gains} << 8;
   return gain | mover;
 }
 
