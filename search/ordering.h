@@ -14,11 +14,11 @@ void siftDownWorst(Move* list, int start, int last);
 
 // The lazy best-first order of an interior list, kept in a word per move
 // beside the list, which stays as generated: the move's rank (bits 39 and
-// up), then bits 23-38, then its place in the list as its place in the heap's
-// preorder (bits 9-22), then its place in the list itself (bits 0-8). The heap steps are
-// exactly those of the plain heap of better() on the list itself (whose
-// sift-down the tests keep as the reference), so the moves come out in the
-// same order.
+// up), then bits 23-38, then its place in the list as a place in the heap's
+// preorder (bits 9-22), then its place in the list itself (bits 0-8). The
+// heap steps are exactly those of the plain heap of better() on the list
+// itself (whose sift-down the tests keep as the reference), so the moves come
+// out in the same order.
 // Bits 23-38 hold the history slot from * 153 + to, whose counter is read at
 // every step, since the search below a move may change it; where none can
 // change while the list is searched (fixedHistory: the capture search, and
