@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "board/position.h"
@@ -126,11 +127,18 @@ TEST(LazyOrder, TakesMovesBestFirst) {
   }
 }
 
+// What may change between two takes of a list, as the search below a move
+// may change it.
+struct TakeChanges {
+  bool raiseHistory = false;             // some later quiet moves' counters rise past their equals
+  std::mt19937* random = nullptr;        // if set, counters (not with fixed history) and lastMoveTo
+  std::vector<Square> lastToChoices{};   // change at random to one of these
+};
+
 // Takes the moves of list through the list heap and through a MoveOrder side
-// by side and fails at the first step where they differ. With changeHistory
-// the counters of moves still to come change between two takes, as the
-// search below a move may do.
-void expectOrderFollowsListHeap(std::vector<Move> list, bool fixedHistory, bool changeHistory, const char* what) {
+// by side and fails at the first step where they differ.
+void expectOrderFollowsListHeap(std::vector<Move> list, bool fixedHistory, const TakeChanges& changes,
+                                const char* what) {
   const std::vector<Move> generated = list;
   const int n = static_cast<int>(list.size());
   auto order = std::make_unique<MoveOrder>();
@@ -141,23 +149,33 @@ void expectOrderFollowsListHeap(std::vector<Move> list, bool fixedHistory, bool 
     const Move& taken = nextOrderedMove(*order, i);
     ASSERT_TRUE(sameMove(taken, list[0])) << what << ", " << n << " moves, take " << n - i << ": "
                                           << coordinate(taken) << " instead of " << coordinate(list[0]);
-    if (changeHistory)
-      for (int k = 1; k <= i; ++k) {  // raise some later quiet moves past their equals
+    if (changes.raiseHistory)
+      for (int k = 1; k <= i; ++k) {
         const Move& m = list[static_cast<size_t>(k)];
-        if (!(m.flags & flagCapture) && (k + i) % 3 == 0) historyTable[White][m.from][m.to] += 50;
+        if (!(m.flags & flagCapture) && (k + i) % 3 == 0) historyTable[sideToMove][m.from][m.to] += 50;
       }
+    if (changes.random != nullptr) {
+      std::mt19937& random = *changes.random;
+      if (!fixedHistory && random() % 2 == 0) {
+        const Move& m = list[random() % list.size()];
+        historyTable[sideToMove][m.from][m.to] = static_cast<uint16_t>(historyTable[sideToMove][m.from][m.to] + random() % 3);
+      }
+      if (random() % 6 == 0) lastMoveTo = changes.lastToChoices[random() % changes.lastToChoices.size()];
+    }
     if (i > 0) list[0] = list[i];
   }
 }
 
 TEST(MoveOrder, TakesTheMovesOfTheListHeap) {
+  TakeChanges raise;
+  raise.raiseHistory = true;
   for (size_t size : {1, 2, 3, 4, 7, 48}) {
     std::vector<Move> list = busyList();
     list.resize(size);
-    expectOrderFollowsListHeap(list, false, true, "history read at every step");
+    expectOrderFollowsListHeap(list, false, raise, "history read at every step");
     list = busyList();
     list.resize(size);
-    expectOrderFollowsListHeap(list, true, false, "fixed history");
+    expectOrderFollowsListHeap(list, true, TakeChanges{}, "fixed history");
   }
   // Quiet moves only, one of them far ahead: the first is taken before the
   // heap is built, which must then be the heap it would have been.
@@ -167,8 +185,44 @@ TEST(MoveOrder, TakesTheMovesOfTheListHeap) {
   historyTable[White][quiet[5].from][quiet[5].to] = 60000;
   std::vector<Move> pawnsFirst = quiet;
   std::swap(pawnsFirst[0], pawnsFirst[5]);
-  expectOrderFollowsListHeap(quiet, true, false, "a strictly best quiet move");
-  expectOrderFollowsListHeap(pawnsFirst, true, false, "a strictly best quiet move first");
+  expectOrderFollowsListHeap(quiet, true, TakeChanges{}, "a strictly best quiet move");
+  expectOrderFollowsListHeap(pawnsFirst, true, TakeChanges{}, "a strictly best quiet move first");
+}
+
+// Random lists from a few movers, targets, victims and counters, so that
+// most moves tie with others on rank and counter and the order of equals
+// (which the heap's shape decides) is what is compared; lastMoveTo changes
+// between takes as in the root's capture search, and with history read at
+// every step so do the counters.
+TEST(MoveOrder, TakesTheMovesOfTheListHeapOnRandomLists) {
+  ASSERT_TRUE(setUpFen(kOrderingFen));
+  std::mt19937 random(20261222);
+  const Square froms[] = {squareOf("a2"), squareOf("c3"), squareOf("e4"), squareOf("g5"), squareOf("h7")};
+  const Square tos[] = {squareOf("b4"), squareOf("d5"), squareOf("f6"), squareOf("h8")};
+  const PieceCode movers[] = {White | pawnBit, White | knightBit, White | queenBit, White | kingBit};
+  const PieceCode victims[] = {0, 0, pawnBit, knightBit, queenBit};
+  const PieceCode promotions[] = {0, 0, 0, 0, 0, 0, White | queenBit, White | knightBit};
+  TakeChanges changes;
+  changes.random = &random;
+  changes.lastToChoices = {0, tos[0], tos[1], tos[2], tos[3]};
+  for (int round = 0; round < 3000; ++round) {
+    sideToMove = static_cast<Colour>(round % 2);
+    for (Square from : froms) board[from] = movers[random() % 4];
+    memset(historyTable, 0, sizeof historyTable);
+    for (Square from : froms)
+      for (Square to : tos) historyTable[sideToMove][from][to] = static_cast<uint16_t>(random() % 3 * (round % 5));
+    lastMoveTo = changes.lastToChoices[random() % changes.lastToChoices.size()];
+    const size_t size = 1 + static_cast<size_t>(round) % 60;
+    std::vector<Move> list;
+    for (size_t k = 0; k < size; ++k) {
+      const PieceCode captured = victims[random() % 5], promotion = promotions[random() % 8];
+      const uint8_t flags = static_cast<uint8_t>((captured ? flagCapture : 0) | (promotion ? flagPromotion : 0));
+      list.push_back(Move{froms[random() % 5], tos[random() % 4], captured, promotion, flags, 0});
+    }
+    const bool fixedHistory = round % 3 != 0;
+    expectOrderFollowsListHeap(list, fixedHistory, changes, fixedHistory ? "random, fixed history" : "random, live history");
+    if (HasFatalFailure()) return;
+  }
 }
 
 TEST(SortRootMoves, SortsBestFirst) {
