@@ -5,12 +5,14 @@
 #include <cctype>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #ifdef _WIN32
 #include <windows.h>
 #else
 #include <poll.h>
+#include <sys/mman.h>
 #include <time.h>
 #include <unistd.h>
 #endif
@@ -196,3 +198,19 @@ ThinkingInput thinkingInput() {
   // At the end of input (a script piped in) the move is still played.
   return inputNone;
 }
+
+#ifdef _WIN32
+void* allocateLargeBlock(size_t bytes) { return malloc(bytes); }
+void releaseLargeBlock(void* block) { free(block); }
+#else
+void* allocateLargeBlock(size_t bytes) {
+  constexpr size_t kHugePage = size_t{2} << 20;
+  const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  void* block = nullptr;
+  if (posix_memalign(&block, kHugePage, rounded) != 0) return nullptr;
+  // Only advice: without huge pages the table works the same.
+  madvise(block, rounded, MADV_HUGEPAGE);
+  return block;
+}
+void releaseLargeBlock(void* block) { free(block); }
+#endif

@@ -14,6 +14,13 @@ extern int64_t simulatedClockNow;
 double clockSeconds();         // same clock, seconds with a fraction
 bool inputPending();           // a byte is waiting on standard input
 
+// A block for a large table that is read at random (the transposition
+// table): on Linux aligned to 2 MB and offered huge pages, so that its
+// accesses are not also misses of the address translation. Released with
+// releaseLargeBlock; nullptr when memory runs out.
+void* allocateLargeBlock(size_t bytes);
+void releaseLargeBlock(void* block);
+
 // Line input for the command loop: lines the search read while it watched
 // the input are handed out first. Returns false at end of input. At most size - 1
 // characters are stored per call, like fgets; a NUL byte in the input is

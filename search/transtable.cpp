@@ -7,6 +7,7 @@
 #include "board/position.h"
 #include "config/settings.h"
 #include "core/fatal.h"
+#include "platform/platform.h"
 #include "search/tree.h"
 
 uint8_t transpo = 1, ref = 1, twoLevelTable = 1, ttValue = 1, ttMove = 1, useFlag = 1, timeStamp = 1;
@@ -69,8 +70,8 @@ inline void unpack(const TtEntry& e, TtHit& hit) {
 void allocTransTable() {
   // nrTtBits still holds the full size B while the table is built.
   size_t entries = size_t{1} << nrTtBits;
-  free(transTable);
-  transTable = static_cast<TtEntry*>(malloc(entries * sizeof(TtEntry)));
+  releaseLargeBlock(transTable);
+  transTable = static_cast<TtEntry*>(allocateLargeBlock(entries * sizeof(TtEntry)));
   if (transTable == nullptr) reportOutOfMemory();
   for (size_t i = 0; i < entries; ++i) transTable[i].lockWord = 0;
 }
