@@ -10,6 +10,9 @@
 # PARALLEL xboard instances (default 10), TC minutes[:seconds] a side
 # (default 0:10), INC seconds a move (default 0.1). Games = 2 x the FEN
 # lines. Logs and PGNs stay in MATCH_DIR (default a new temporary directory).
+# tools/match-openings.fen holds 100 balanced start positions: random
+# openings of 6 to 8 plies, kept when Debian's stockfish at depth 12 scored
+# them within 60 centipawns.
 set -euo pipefail
 
 new=$(realpath "$1")
