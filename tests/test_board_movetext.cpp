@@ -71,7 +71,32 @@ TEST_F(MoveText, Formats) {
     formatMoveText(findMove(c.move), text);
     EXPECT_STREQ(text, c.text) << c.name;
     EXPECT_EQ(captureMark, c.force || c.engine != sideToMove ? '-' : 'x') << c.name;
+
+    // The game record writes its text only when it is read: it must still
+    // be the text of the moment the move was made, whatever changed since.
+    makeMove(findMove(c.move));
+    engineSide = static_cast<Colour>(1 - c.engine);
+    forceMode = c.force ? 0 : 1;
+    pieceLetter[knightBit | White] = pieceLetter[bishopBit | White] = pieceLetter[queenBit | White] = '?';
+    char recorded[10];
+    recordedMoveText(static_cast<uint16_t>(gamePly - 1), recorded);
+    setPieceLetters();
+    EXPECT_STREQ(recorded, c.text) << c.name << ": recorded";
   }
+}
+
+TEST_F(MoveText, RecordKeepsTheLettersOfTheMoveInput) {
+  // The move input matches with letters of its own (none for pieces): a
+  // typed move is recorded, and taken back, with those.
+  ASSERT_TRUE(setUpFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"));
+  engineSide = Black;
+  forceMode = 1;
+  parseMove("g1f3");
+  ASSERT_EQ(gamePly, 1);
+  char recorded[10];
+  recordedMoveText(0, recorded);
+  EXPECT_STREQ(recorded, " g1-f3 ");
+  EXPECT_EQ(pieceLetter[knightBit | White], 'N') << "letters restored";
 }
 
 struct ParseCase {
