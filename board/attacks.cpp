@@ -201,7 +201,6 @@ namespace {
 constexpr int kLineBias = 7 * 16 + 7;
 struct LineTables {
   int8_t ray[2 * kLineBias + 1];
-  bool knight[2 * kLineBias + 1];
   // The piece bits that can check or pin from there: a knight's, or the
   // sliders of the line. One test passes over pawns, kings and pieces off
   // the king's lines, most of the list.
@@ -222,8 +221,8 @@ constexpr LineTables makeLineTables() {
         t.ray[index] = static_cast<int8_t>(2 * k);
       }
       const int adf = df < 0 ? -df : df, adr = dr < 0 ? -dr : dr;
-      t.knight[index] = (adf == 1 && adr == 2) || (adf == 2 && adr == 1);
-      t.reach[index] = t.knight[index] ? knightBit
+      const bool knightJump = (adf == 1 && adr == 2) || (adf == 2 && adr == 1);
+      t.reach[index] = knightJump ? knightBit
                        : t.ray[index] < 0 ? 0
                        : (t.ray[index] & 1) ? straightSliders : diagonalSliders;
     }

@@ -51,35 +51,27 @@ void setMatchingLetters() {
 
 // A coordinate text outside force mode: a castling king move becomes "0-0" or
 // "0-0-0", anything else the dash form. Each castling right of the side to
-// move that is looked at shifts the engine's score by the incentive.
+// move that is looked at shifts the engine's score by the incentive, against
+// the side that holds it; the rights are looked at in this order until one
+// matches.
+struct CastlingInput {
+  uint8_t right;
+  Colour side;
+  const char* coordinates;
+  const char* text;
+};
+constexpr CastlingInput kCastlingInputs[] = {
+    {WS, White, "e1g1", "0-0"}, {BS, Black, "e8g8", "0-0"}, {WL, White, "e1c1", "0-0-0"}, {BL, Black, "e8c8", "0-0-0"}};
+
 void readCoordinates(char* text, char& promotionLetter) {
   const uint8_t rights = castleRights[gamePly];
   bool castling = false;
-  if ((rights & WS) && sideToMove == White) {
-    castlingScoreShift = static_cast<int16_t>(castlingScoreShift - castlingIncentive());
-    if (strcmp(text, "e1g1") == 0) {
-      strcpy(text, "0-0");
-      castling = true;
-    }
-  }
-  if (!castling && (rights & BS) && sideToMove == Black) {
-    castlingScoreShift = static_cast<int16_t>(castlingScoreShift + castlingIncentive());
-    if (strcmp(text, "e8g8") == 0) {
-      strcpy(text, "0-0");
-      castling = true;
-    }
-  }
-  if (!castling && (rights & WL) && sideToMove == White) {
-    castlingScoreShift = static_cast<int16_t>(castlingScoreShift - castlingIncentive());
-    if (strcmp(text, "e1c1") == 0) {
-      strcpy(text, "0-0-0");
-      castling = true;
-    }
-  }
-  if (!castling && (rights & BL) && sideToMove == Black) {
-    castlingScoreShift = static_cast<int16_t>(castlingScoreShift + castlingIncentive());
-    if (strcmp(text, "e8c8") == 0) {
-      strcpy(text, "0-0-0");
+  for (const CastlingInput& c : kCastlingInputs) {
+    if (castling || !(rights & c.right) || sideToMove != c.side) continue;
+    const int shift = c.side == White ? -castlingIncentive() : castlingIncentive();
+    castlingScoreShift = static_cast<int16_t>(castlingScoreShift + shift);
+    if (strcmp(text, c.coordinates) == 0) {
+      strcpy(text, c.text);
       castling = true;
     }
   }

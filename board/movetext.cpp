@@ -16,17 +16,12 @@ inline char* copyText(char* out, const char* text) {
 
 }  // namespace
 
-TextContext currentTextContext(const Move& m) {
-  return TextContext{board[m.from], engineSide == sideToMove, forceMode != 0, engineSide == White};
-}
+TextContext currentTextContext(const Move& m) { return textContextOf(board[m.from]); }
 
 void formatMoveText(const Move& m, char* out) { formatMoveTextIn(m, currentTextContext(m), out); }
 
 void formatMoveTextIn(const Move& m, const TextContext& context, char* out) {
-  const PieceCode piece = context.mover;
-  const SavedText saved{context, (piece & pawnBit) ? ' ' : pieceLetter[piece | 1],
-                        m.promotion ? pieceLetter[m.promotion | 1] : ' '};
-  formatSavedText(m, saved, out);
+  formatSavedText(m, savedTextOf(m, context), out);
 }
 
 void recordedMoveText(uint16_t ply, char* out) { formatSavedText(gameMoves[ply], recordTexts[ply], out); }

@@ -15,6 +15,10 @@ struct TextContext {
   bool force;       // force mode
   bool engineWhite; // the engine plays White (the GUI's castling texts in force mode)
 };
+// The context of a move by mover in the current game.
+inline TextContext textContextOf(PieceCode mover) {
+  return TextContext{mover, engineSide == sideToMove, forceMode != 0, engineSide == White};
+}
 // The context of a move of the current position.
 TextContext currentTextContext(const Move& move);
 
@@ -35,12 +39,14 @@ struct SavedText {
 // entry, formatted only when read (taking a move back prints its text).
 extern SavedText recordTexts[kRecordSize];
 
-// The saved text of a move of the side to move whose mover is given.
-inline SavedText saveMoveText(const Move& m, PieceCode mover) {
-  return SavedText{TextContext{mover, engineSide == sideToMove, forceMode != 0, engineSide == White},
-                   (mover & pawnBit) ? ' ' : pieceLetter[mover | 1],
+// A move's context with the letters the piece letters give it now.
+inline SavedText savedTextOf(const Move& m, const TextContext& context) {
+  const PieceCode mover = context.mover;
+  return SavedText{context, (mover & pawnBit) ? ' ' : pieceLetter[mover | 1],
                    m.promotion ? pieceLetter[m.promotion | 1] : ' '};
 }
+// The saved text of a move of the side to move whose mover is given.
+inline SavedText saveMoveText(const Move& m, PieceCode mover) { return savedTextOf(m, textContextOf(mover)); }
 void formatSavedText(const Move& move, const SavedText& saved, char* out);
 // The text of the record's move at ply.
 void recordedMoveText(uint16_t ply, char* out);
