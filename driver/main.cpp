@@ -5,7 +5,7 @@
 
 #include "board/movegen.h"
 #include "config/settings.h"
-#include "driver/commands.h"
+#include "driver/xboard.h"
 #include "driver/help.h"
 #include "driver/state.h"
 #include "platform/platform.h"

@@ -37,8 +37,11 @@ void setUpEmptyBoard(uint32_t seed) {
   emptyBoardWithTables();
 }
 
+void (*tableSetUpShown)() = nullptr;
+
 void editInit() {
   initTransTable();
+  if (tableSetUpShown) tableSetUpShown();
   setUpEmptyBoard();
   allocatedMoveLists = 0;
   allocatedPathMoves = 0;

@@ -10,6 +10,10 @@
 void setUpEmptyBoard();
 void setUpEmptyBoard(uint32_t seed);
 
+// Written by the front end: what it shows once a new table is set up
+// (nothing when empty).
+extern void (*tableSetUpShown)();
+
 // "edit": the transposition table, an empty board, the allocation counters,
 // the history counters and the packing tables.
 void editInit();

@@ -2,7 +2,6 @@
 // handler, the clock and the test for waiting input.
 #include "platform/platform.h"
 
-#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -33,14 +32,6 @@ bool inputEnded = false;
 bool isLine(const char* line, const char* text) {
   const size_t n = strlen(text);
   return strncmp(line, text, n) == 0 && (line[n] == '\0' || line[n] == '\n' || (line[n] == '\r' && line[n + 1] == '\n'));
-}
-
-// The line's first word is this one, read as the command loop reads it
-// (blanks before and after it skipped).
-bool firstWordIs(const char* line, const char* word) {
-  while (isspace(static_cast<unsigned char>(*line))) ++line;
-  const size_t n = strlen(word);
-  return strncmp(line, word, n) == 0 && (line[n] == '\0' || isspace(static_cast<unsigned char>(line[n])));
 }
 
 // fgets without its one weakness: a NUL byte would hide the rest of the
@@ -184,16 +175,20 @@ void queueLinesAlreadyWaiting() {
   }
 }
 
-ThinkingInput thinkingInput() {
-  constexpr const char* kTurnEnders[] = {"quit", "result", "force", "new"};
+ThinkingInput thinkingInput(InputClassifier classify) {
   while (queueWaitingLine()) {
-    const char* line = newestLine();
-    if (isLine(line, "?")) {
-      dropNewestLine();
-      return inputMoveNow;
+    switch (classify(newestLine())) {
+      case inputMoveNow:
+        dropNewestLine();
+        return inputMoveNow;
+      case inputAnswered:
+        dropNewestLine();
+        break;
+      case inputEndsTurn:
+        return inputEndsTurn;
+      case inputNone:
+        break;
     }
-    for (const char* word : kTurnEnders)
-      if (firstWordIs(line, word)) return inputEndsTurn;
   }
   // At the end of input (a script piped in) the move is still played.
   return inputNone;
