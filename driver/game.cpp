@@ -186,14 +186,21 @@ void setThinkLimits(const ThinkLimits& limits) {
   }
 }
 
+bool endgameReachedNow() {
+  if (endgameFlag || analyzeMode) return false;
+  if (static_cast<uint32_t>(material[White]) > 5000 || static_cast<uint32_t>(material[Black]) > 5000) return false;
+  endgameFlag = 1;
+  return true;
+}
+
 void searchPosition(int8_t depthLimit) {
   engineSide = sideToMove;
   think(depthLimit, bestMove, bestScore);
 }
 
-void thinkForEngine(int8_t depthLimit) {
+void thinkForEngine(int8_t depthLimit, bool waitingLinesQueued) {
   setMoveTimeLimits(gamePly);
-  queueLinesAlreadyWaiting();
+  if (waitingLinesQueued) queueLinesAlreadyWaiting();
   watchMoveNow = 1;
   searchPosition(depthLimit);
   watchMoveNow = 0;

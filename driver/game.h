@@ -42,10 +42,17 @@ struct ThinkLimits {
 // from "sd", "st", "level" and "time".
 void setThinkLimits(const ThinkLimits& limits);
 
+// The endgame test before each of the engine's searches: true at the moment
+// both sides' material first falls to the endgame's (the flag is then set).
+bool endgameReachedNow();
+
 // The engine's turn in the current position: the phase and census, the
 // move's time limits, then the search, watching the input through the front
-// end's classifier. bestMove and bestScore hold the result; noLegalMove and
-// turnAbandoned say when there is none.
-void thinkForEngine(int8_t depthLimit);
+// end's classifier. With waitingLinesQueued, lines already waiting when it
+// starts are the command loop's and never stop it (xboard: a script piped
+// in); otherwise the classifier sees them too (UCI: a "stop" sent at once).
+// bestMove and bestScore hold the result; noLegalMove and turnAbandoned say
+// when there is none.
+void thinkForEngine(int8_t depthLimit, bool waitingLinesQueued);
 // The search alone, for the side to move (analysis, and the turn above).
 void searchPosition(int8_t depthLimit);

@@ -38,6 +38,7 @@ void setUpEmptyBoard(uint32_t seed) {
 }
 
 void (*tableSetUpShown)() = nullptr;
+void (*settingsLoaded)() = nullptr;
 
 void editInit() {
   initTransTable();
@@ -53,6 +54,7 @@ void editInit() {
 
 void newGameInit() {
   loadSettings("morvane.ini");
+  if (settingsLoaded) settingsLoaded();
   editInit();  // the tables and an empty position, as for "edit"
   setupInitialPosition();
   // The piece-square tables are used as listed, so there is no rescaling step.

@@ -610,7 +610,7 @@ bool playEngineMove() {
   materialCensus();
   if (futileNow) drawOffered = 1;
   const int64_t started = clockMilliseconds();
-  thinkForEngine(static_cast<int8_t>(maxDepth & 0xFF));
+  thinkForEngine(static_cast<int8_t>(maxDepth & 0xFF), true);
   if (noLegalMove) reportNoLegalMove();
   // The GUI ended the turn while the engine thought: no move; the loop
   // reads the line that ended it.
@@ -655,12 +655,13 @@ void executeLine(const char* line) {
   dispatch();
 }
 
-void commandLoop() {
+void commandLoop(const char* firstLine) {
   installXboardHooks();
   tableSetUpShown = printTableSetup;
   inputClassifier = classifyXboardInput;
   lastBestScore = 0;
   repeatKingMoves = 0;
+  if (firstLine != nullptr) executeLine(firstLine);
   char line[kLineSize];
   for (;;) {
     if (analysisStale) {

@@ -18,13 +18,16 @@
 
 namespace {
 
-// One read as the command loop sees it: the 255 characters of a 256 buffer.
+// One read as the command loop sees it: the 255 characters of a 256 buffer
+// (xboard), or a whole UCI position line; longer lines come in pieces.
 constexpr size_t kLineSize = 256;
+constexpr size_t kLongestLine = 65536;
+size_t lineLimit = kLineSize;
 
 // Lines the search read while it watched the input, oldest first; the
 // command loop is handed them before it reads again.
 constexpr int kQueuedLines = 16;
-char queuedLines[kQueuedLines][kLineSize];
+char queuedLines[kQueuedLines][kLongestLine];
 int queueHead = 0;
 int queueLength = 0;
 bool inputEnded = false;
@@ -119,6 +122,8 @@ int64_t clockMilliseconds() {
 
 double clockSeconds() { return static_cast<double>(clockMilliseconds()) / 1000.0; }
 
+void allowLongInputLines() { lineLimit = kLongestLine; }
+
 bool readInputLine(char* buffer, size_t size) {
   if (size == 0) return false;
   if (queueLength > 0) {
@@ -132,7 +137,7 @@ bool readInputLine(char* buffer, size_t size) {
     return true;
   }
   if (inputEnded) return false;
-  if (!readRawLine(buffer, size < kLineSize ? size : kLineSize)) {
+  if (!readRawLine(buffer, size < lineLimit ? size : lineLimit)) {
     inputEnded = true;
     return false;
   }
@@ -146,7 +151,7 @@ namespace {
 bool queueWaitingLine() {
   if (inputEnded || queueLength == kQueuedLines || !inputPending()) return false;
   char* slot = queuedLines[(queueHead + queueLength) % kQueuedLines];
-  if (!readRawLine(slot, kLineSize)) {
+  if (!readRawLine(slot, lineLimit)) {
     inputEnded = true;
     return false;
   }

@@ -26,6 +26,9 @@ void releaseLargeBlock(void* block);
 // characters are stored per call, like fgets; a NUL byte in the input is
 // stored as 0x80, so it cannot cut a line short and reads as unknown text.
 bool readInputLine(char* buffer, size_t size);
+// From now on a line may be up to 65535 characters long (a UCI position with
+// a long game), given a buffer that large.
+void allowLongInputLines();
 // Used by the analysis search: true when a waiting line should stop it; a
 // lone "." status request is consumed and ignored. End of input also stops it.
 bool analysisInputWaiting();

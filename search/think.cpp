@@ -32,9 +32,9 @@ void notify(SearchNotice notice) {
   if (searchHooks.notice) searchHooks.notice(notice);
 }
 
-void reportIteration(int depth, int value) {
+void reportIteration(int depth, int value, uint8_t bound) {
   if (!searchHooks.iteration) return;
-  const IterationReport report{depth, value, nodeCount, searchStartTime, rootLines[0], shortestMateFound != 0};
+  const IterationReport report{depth, value, nodeCount, searchStartTime, rootLines[0], shortestMateFound != 0, bound};
   searchHooks.iteration(report);
 }
 
@@ -196,18 +196,18 @@ bool searchFirstRootMove(Root& root, int d) {
   root.lastFirstValue = v;
   if (stopFlag) {
     if (d == 1) root.score = 0;
-    reportIteration(d, v);
+    reportIteration(d, v, boundExact);
   } else if (v >= beta) {
-    reportIteration(d, v);
+    reportIteration(d, v, boundLower);
     const int16_t r = negated(searchNode(childDepth, -16000, negated(v), rootLines[0]->next));
     root.score = searchInterrupted ? v : r;
   } else if (v <= alpha) {
-    reportIteration(d, v);
+    reportIteration(d, v, boundUpper);
     const int16_t r = negated(searchNode(childDepth, negated(v), 16000, rootLines[0]->next));
     root.score = searchInterrupted ? v : r;
   } else {
     root.score = v;
-    reportIteration(d, v);
+    reportIteration(d, v, boundExact);
   }
   return true;
 }
