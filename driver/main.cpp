@@ -5,19 +5,13 @@
 
 #include "board/movegen.h"
 #include "config/settings.h"
-#include "driver/xboard.h"
 #include "driver/help.h"
 #include "driver/state.h"
-#include "driver/uci.h"
+#include "driver/protocol.h"
 #include "platform/platform.h"
 #include "search/tree.h"
 
 namespace {
-
-bool isUciCommand(const char* line) {
-  const char* word = line + strspn(line, " \t");
-  return strncmp(word, "uci", 3) == 0 && word[3 + strspn(word + 3, " \t\r\n")] == '\0';
-}
 
 void printAllocationStats() {
   printf("Allocated move lists: %d\n", allocatedMoveLists);
@@ -51,17 +45,6 @@ int main(int argc, char** argv) {
   printf("\nchess gui interface.\n\n");
   printf("Type 'quit' to terminate\n\n");
   printf("\n> ");
-  // The first command chooses the protocol; blank lines before it are
-  // nothing in either.
-  char line[256];
-  bool any = false;
-  while ((any = readInputLine(line, sizeof line)) && line[strspn(line, " \t\r\n")] == '\0') {
-  }
-  if (any && isUciCommand(line)) {
-    uciLoop();
-    return 0;
-  }
-  commandLoop(any ? line : nullptr);
-  printAllocationStats();
+  if (runChosenProtocol()) printAllocationStats();
   return 0;
 }

@@ -604,6 +604,20 @@ void uciExecuteLine(const char* line) {
   // Unknown commands are passed over, as the protocol asks.
 }
 
+void uciResetFrontEnd() {
+  started = false;
+  gameStarted = false;
+  newGameWanted = true;
+  positionGiven = false;
+  stopReceived = false;
+  lastPosition[0] = '\0';
+  for (int i = 0; i < kOptionCount; ++i) optionSet[i] = false;
+  moveOverheadMs = 0;
+  uciMode = 0;
+  settingsEcho = 1;
+  settingsLoaded = nullptr;
+}
+
 void uciLoop() {
   startFrontEnd();
   commandUci();  // the "uci" that chose this front end

@@ -7,3 +7,7 @@ void uciLoop();
 
 // Executes one UCI command line as the loop does (tests and the fuzzer).
 void uciExecuteLine(const char* line);
+
+// Back to the state of a process that has read no UCI command (the fuzzer,
+// between its inputs).
+void uciResetFrontEnd();
