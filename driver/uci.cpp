@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "board/makemove.h"
+#include "board/movegen.h"
 #include "board/movetext.h"
 #include "board/position.h"
 #include "config/settings.h"
@@ -461,6 +462,10 @@ void commandGo() {
     say("info depth %d score %s pv %s", reportedDepth > 0 ? reportedDepth : 1, score, text);
   }
   noteMoveTime(clockMilliseconds() - started);
+  // What an xboard game keeps of its engine's move for the next search: the
+  // score, and with a losing one the king's repeated moves in the lists.
+  lastBestScore = static_cast<float>(bestScore);
+  repeatKingMoves = lastBestScore < 0;
   char text[8];
   coordinateText(move, text);
   say("bestmove %s", text);
