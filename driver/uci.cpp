@@ -148,6 +148,9 @@ int tableBitsFor(int megabytes) {
   return bits;
 }
 
+// Set while a new game's settings are read: the game builds its table next.
+bool settingUpGame = false;
+
 void applyOption(int index, int value) {
   const UciOption& o = kOptions[index];
   if (o.settingKey != nullptr) {
@@ -160,7 +163,7 @@ void applyOption(int index, int value) {
     requestedTtBits = tableBitsFor(value);
     memoryCommandEnabled = 0;
     // A table in use is rebuilt at once; otherwise the next game builds it.
-    if (transTable != nullptr && nrTtBits != requestedTtBits - 1) initTransTable();
+    if (!settingUpGame && transTable != nullptr && nrTtBits != requestedTtBits - 1) initTransTable();
   } else if (strcmp(o.name, "Clear Hash") == 0) {
     if (transTable != nullptr) clearTransTable();
   } else if (strcmp(o.name, "Move Overhead") == 0) {
@@ -171,8 +174,10 @@ void applyOption(int index, int value) {
 }
 
 void reapplyOptions() {
+  settingUpGame = true;
   for (int i = 0; i < kOptionCount; ++i)
     if (optionSet[i] && kOptions[i].kind != OptionKind::button) applyOption(i, optionValue[i]);
+  settingUpGame = false;
 }
 
 void printOptions() {
