@@ -415,6 +415,15 @@ void readGoLimits(ThinkLimits& limits) {
     }
     ++i;
   }
+  // "searchmoves" takes the moves after it, up to the next keyword.
+  rootMovesAllowedCount = 0;
+  for (int i = 1; i < tokenCount; ++i) {
+    if (!tokenIs(i, "searchmoves")) continue;
+    Move m{};
+    for (++i; i < tokenCount && rootMovesAllowedCount < kMaxMoves && findCoordinateMove(tokens[i], m); ++i)
+      rootMovesAllowed[rootMovesAllowedCount++] = m;
+    break;
+  }
   const bool white = sideToMove == White;
   limits.clockMs = white ? wtime : btime;
   limits.incrementMs = white ? winc : binc;
@@ -452,6 +461,7 @@ void commandGo() {
   forceMode = 0;
   thinkForEngine(static_cast<int8_t>(maxDepth), false);
   nodeLimit = kNoNodeLimit;
+  rootMovesAllowedCount = 0;
   if (limits.infinite && !turnAbandoned) waitForStop();
 
   Move move = bestMove;
