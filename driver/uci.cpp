@@ -231,7 +231,7 @@ int64_t elapsedMs(double startSeconds) {
 Move reportedFirstMove;
 int reportedDepth = 0;
 
-void uciIteration(const IterationReport& r) {
+void uciIterationDone(const IterationReport& r) {
   char line[2048];
   char score[32];
   scoreText(r.value, score, sizeof score);
@@ -276,7 +276,10 @@ void uciStatistics(const SearchStatistics& s) {
 void uciIllegalTableMove(const Move&, bool) {}
 
 void installUciHooks() {
-  searchHooks.iteration = uciIteration;
+  // The first root move's line of an iteration is not yet its result: UCI
+  // reports each iteration when it is done.
+  searchHooks.iteration = nullptr;
+  searchHooks.iterationDone = uciIterationDone;
   searchHooks.notice = uciNotice;
   searchHooks.tableRemaining = uciTableRemaining;
   searchHooks.statistics = uciStatistics;
@@ -301,6 +304,7 @@ bool firstWordIs(const char* line, const char* word) {
 }
 
 ThinkingInput classifyUciInput(const char* line) {
+  if (line == nullptr) return inputEndsTurn;  // the GUI is gone: nothing waits for the move
   if (lineIsWord(line, "isready")) {
     say("readyok");
     return inputAnswered;

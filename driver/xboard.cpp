@@ -587,6 +587,7 @@ bool firstWordIs(const char* line, const char* word) {
 }
 
 ThinkingInput classifyXboardInput(const char* line) {
+  if (line == nullptr) return inputNone;  // the end of a piped script: the move is still played
   if (isWholeLine(line, "?")) return inputMoveNow;
   constexpr const char* kTurnEnders[] = {"quit", "result", "force", "new"};
   for (const char* word : kTurnEnders)

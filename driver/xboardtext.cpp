@@ -32,6 +32,7 @@ const char* trueFalse(uint8_t on) { return on ? "true" : "false"; }
 
 void installXboardHooks() {
   searchHooks.iteration = printThinkingLine;
+  searchHooks.iterationDone = nullptr;
   searchHooks.notice = printSearchNotice;
   searchHooks.tableRemaining = printTableRemaining;
   searchHooks.statistics = printSearchStatistics;

@@ -195,7 +195,9 @@ ThinkingInput thinkingInput(InputClassifier classify) {
         break;
     }
   }
-  // At the end of input (a script piped in) the move is still played.
+  // At the end of input the front end decides (shown a null line): xboard
+  // still plays its move (a script piped in), UCI stops the search.
+  if (inputEnded && classify(nullptr) == inputEndsTurn) return inputEndsTurn;
   return inputNone;
 }
 

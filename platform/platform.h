@@ -38,7 +38,8 @@ bool analysisInputWaiting();
 // to the front end's classifier. A move-now line and an answered one are
 // consumed (the search stops, or goes on); a line that ends the turn is kept
 // for the command loop and stops the search; any other line is kept, in
-// order, and the search goes on.
+// order, and the search goes on. At the end of input the classifier is
+// shown a null line: inputEndsTurn stops the search.
 enum ThinkingInput : uint8_t { inputNone, inputMoveNow, inputEndsTurn, inputAnswered };
 using InputClassifier = ThinkingInput (*)(const char* line);
 ThinkingInput thinkingInput(InputClassifier classify);

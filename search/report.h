@@ -40,6 +40,9 @@ struct SearchStatistics {
 
 struct SearchHooks {
   void (*iteration)(const IterationReport&);
+  // An iteration done: every root move searched, or a mate found that
+  // nothing can shorten; the report holds the leading move's line and value.
+  void (*iterationDone)(const IterationReport&);
   void (*notice)(SearchNotice);
   void (*tableRemaining)(uint32_t filled);  // before a search, when the counters are wanted
   void (*statistics)(const SearchStatistics&);

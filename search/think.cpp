@@ -261,12 +261,14 @@ bool iterate(Root& root, int d) {
     root.stopDepth = d;
     return true;
   }
+  int searchedMoves = 0;
   for (int i = 0; i < root.count; ++i) {
     const Move move = root.list[i];
     makeMove(move);
     const bool searched = i == 0 ? searchFirstRootMove(root, d) : searchLaterRootMove(root, i, d);
     unmakeMove();
     if (!searched) break;
+    ++searchedMoves;
     if (timeToStop()) stopFlag = 1;
     if (stopFlag) break;
     if (root.score == 10000 - d) {  // a mate in d plies: nothing shorter can be found
@@ -278,6 +280,11 @@ bool iterate(Root& root, int d) {
         break;
       }
     }
+  }
+  if (searchHooks.iterationDone && (searchedMoves == root.count || root.score == 10000 - d)) {
+    const IterationReport done{d, root.score, nodeCount, searchStartTime, rootLines[0], shortestMateFound != 0,
+                               boundExact};
+    searchHooks.iterationDone(done);
   }
   root.lastIterationElapsed = clockSeconds() - searchStartTime;
   addHistory(root.list[0], d);
