@@ -64,6 +64,8 @@ void noteMoveTime(int64_t usedMs) {
   usedAtMove = usedMs;
 }
 
+void forgetMoveClock() { clockAtMove = -1; }
+
 int64_t lagReserve(int64_t clockMs) {
   if (clockMs <= 0) return 0;
   return smaller(smaller(clockMs / 3, 60 + clockMs / 20), 1000);

@@ -37,6 +37,9 @@ int clockTimeBudget(int clock, int64_t incrementMs, int adjust, int tenth);
 void noteClock(int64_t clockMs);
 // The engine's move went out this many milliseconds after its search began.
 void noteMoveTime(int64_t usedMs);
+// The next clock is not the one after that move (another game, another
+// position): no lag is measured from it.
+void forgetMoveClock();
 // Time kept back from a clock of this many milliseconds for the GUI's lag.
 int64_t lagReserve(int64_t clockMs);
 // Moves to the next time control, counting this one; 0 when none comes.

@@ -84,6 +84,11 @@ bool newGameWanted = true;    // ucinewgame, or an option that only a new game a
 bool positionGiven = false;
 bool stopReceived = false;
 
+// The engine's last move and the ply it was played at: the clock of the next
+// search tells the GUI's lag only when the game went on from that move.
+Move lastMovePlayed{};
+int lastMovePly = -1;
+
 // The last position command that set up a good position, to return to when
 // a later one names no position at all.
 char lastPosition[kLineSize];
@@ -458,6 +463,9 @@ void commandGo() {
   reportedFirstMove = Move{};
   reportedDepth = 0;
 
+  const bool gameWentOn = lastMovePly >= 0 && gamePly == lastMovePly + 2 && lastMovePly < kRecordSize &&
+                         sameMove(gameMoves[lastMovePly], lastMovePlayed);
+  if (!gameWentOn) forgetMoveClock();
   endgameReachedNow();
   materialCensus();
   setThinkLimits(limits);
@@ -481,6 +489,8 @@ void commandGo() {
     say("info depth %d score %s pv %s", reportedDepth > 0 ? reportedDepth : 1, score, text);
   }
   noteMoveTime(clockMilliseconds() - started);
+  lastMovePlayed = move;
+  lastMovePly = gamePly;
   // What an xboard game keeps of its engine's move for the next search: the
   // score, and with a losing one the king's repeated moves in the lists.
   lastBestScore = static_cast<float>(bestScore);
@@ -634,6 +644,7 @@ void uciResetFrontEnd() {
   newGameWanted = true;
   positionGiven = false;
   stopReceived = false;
+  lastMovePly = -1;
   lastPosition[0] = '\0';
   for (int i = 0; i < kOptionCount; ++i) optionSet[i] = false;
   moveOverheadMs = 0;
@@ -656,7 +667,7 @@ void uciLoop() {
       continue;
     }
     if (!complete && length == sizeof line - 1) {
-      say("info string line longer than %zu characters ignored", sizeof line - 1);
+      say("info string line longer than %lu characters ignored", static_cast<unsigned long>(sizeof line - 1));
       overlong = true;
       continue;
     }
