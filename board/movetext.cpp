@@ -69,3 +69,21 @@ void formatSavedText(const Move& m, const SavedText& saved, char* out) {
   out[6] = promotion;
   out[7] = 0;
 }
+
+void coordinateText(const Move& m, char* out) {
+  if (m.from == 0) {
+    copyText(out, "0000");
+    return;
+  }
+  out[0] = static_cast<char>('a' + fileOf(m.from) - 1);
+  out[1] = static_cast<char>('0' + rankOf(m.from));
+  out[2] = static_cast<char>('a' + fileOf(m.to) - 1);
+  out[3] = static_cast<char>('0' + rankOf(m.to));
+  char promotion = 0;
+  if (m.promotion & queenBit) promotion = 'q';
+  else if (m.promotion & rookBit) promotion = 'r';
+  else if (m.promotion & bishopBit) promotion = 'b';
+  else if (m.promotion & knightBit) promotion = 'n';
+  out[4] = promotion;
+  out[5] = 0;
+}

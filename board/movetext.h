@@ -50,3 +50,8 @@ inline SavedText saveMoveText(const Move& m, PieceCode mover) { return savedText
 void formatSavedText(const Move& move, const SavedText& saved, char* out);
 // The text of the record's move at ply.
 void recordedMoveText(uint16_t ply, char* out);
+
+// The protocol's coordinate form: from and to square, a castling as the
+// king's move (e1g1), a promotion with its piece in lower case (e7e8q);
+// "0000" for no move. At most 5 characters and a NUL.
+void coordinateText(const Move& move, char* out);

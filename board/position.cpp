@@ -1,5 +1,7 @@
 #include "board/position.h"
 
+#include "core/gamestate.h"
+
 #include <cstdio>
 
 #include "board/keytables.h"
@@ -105,7 +107,7 @@ int16_t positionalSum(Colour colour) {
 
 void sumPositionalScores() {
   positionalScore[White] = positionalSum(White);
-  printf("\n");
+  if (!uciMode) printf("\n");
   positionalScore[Black] = positionalSum(Black);
 }
 

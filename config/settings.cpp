@@ -1,6 +1,7 @@
 #include "config/settings.h"
 
 #include <climits>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -24,11 +25,24 @@ int lastUseResignValue = 0;
 int concedeScore = 900;
 int resignCount = 3;
 int bookThinkerMode = 0;
+int useCoordinates = 0;
+uint8_t settingsEcho = 1;
 
 int requestedTtBits = 0;
 uint8_t memoryCommandEnabled = 1;
 
 namespace {
+
+#if defined(__GNUC__)
+__attribute__((format(printf, 1, 2)))
+#endif
+void echo(const char* format, ...) {
+  if (!settingsEcho) return;
+  va_list arguments;
+  va_start(arguments, format);
+  vprintf(format, arguments);
+  va_end(arguments);
+}
 
 constexpr int kKeyLimit = 119;
 constexpr int kValueLimit = 3999;
@@ -85,8 +99,9 @@ constexpr SettingKey kSettingKeys[] = {
     {"Use_Deep", Apply::choice, &useDeep, "\n[morvane] hashtable keep method = deep\n"},
     {"Use_Old", Apply::choice, &useOld, "\n[morvane] hashtable keep method = old\n"},
     {"show_hash_stats", Apply::choice, &showHashStats, "\n[morvane] show hash stats       = yes\n"},
+    {"use_coordinates", Apply::switchOn, &useCoordinates, "coordinates"},
 };
-static_assert(sizeof(kSettingKeys) / sizeof(kSettingKeys[0]) == 29, "the settings file knows 29 keys");
+static_assert(sizeof(kSettingKeys) / sizeof(kSettingKeys[0]) == 30, "the settings file knows 30 keys");
 
 const SettingKey* findKey(const char* word) {
   for (const SettingKey& row : kSettingKeys)
@@ -115,7 +130,7 @@ int readValue(const char* text) {
 
 void applyHashSize(int v) {
   if (v == 0) return;
-  printf("\n[morvane] using hashsize %dmb selected\n", v);
+  echo("\n[morvane] using hashsize %dmb selected\n", v);
   for (const HashSize& size : kHashSizes) {
     if (size.label == v) {
       requestedTtBits = size.bits;
@@ -123,8 +138,8 @@ void applyHashSize(int v) {
       return;
     }
   }
-  printf("[morvane] hash size selected not supported\n");
-  printf("[morvane] using default 32mb hash size\n");
+  echo("[morvane] hash size selected not supported\n");
+  echo("[morvane] using default 32mb hash size\n");
 }
 
 void applySpecial(const SettingKey& row, int v) {
@@ -132,33 +147,33 @@ void applySpecial(const SettingKey& row, int v) {
     case Apply::resign:
       if (v != 0) *row.target = 1;
       lastUseResignValue = v;
-      if (v != 0) printf("\n[morvane] using %s selected\n", row.echo);
+      if (v != 0) echo("\n[morvane] using %s selected\n", row.echo);
       break;
     case Apply::resignScore:
       if (v != 0 && lastUseResignValue != 0) {
         // Kept within +-INT_MAX so that the threshold can be negated.
         const long long score = 10LL * v;
         *row.target = score > INT_MAX ? INT_MAX : score < -INT_MAX ? -INT_MAX : static_cast<int>(score);
-        printf("\n[morvane] resign score = -%d%s", v, v == 900 ? " (default)\n" : "\n");
+        echo("\n[morvane] resign score = -%d%s", v, v == 900 ? " (default)\n" : "\n");
       }
       break;
     case Apply::resignCount:
       *row.target = v;
-      if (lastUseResignValue != 0) printf("\n[morvane] resign count = %d%s", v, v == 3 ? " (default)\n" : "\n");
+      if (lastUseResignValue != 0) echo("\n[morvane] resign count = %d%s", v, v == 3 ? " (default)\n" : "\n");
       break;
     case Apply::timeAdjust:
       if (v >= 100) {
         // The budget divides by 100 - time_adjust: refuse what would break it.
-        printf("\n[morvane] time_adjust = %d refused: it must be below 100\n", v);
+        echo("\n[morvane] time_adjust = %d refused: it must be below 100\n", v);
       } else if (v != 0) {
         *row.target = v;
-        printf("\n[morvane] time adjust  = %d%s", v, v == 70 ? " (default)\n" : "\n");
+        echo("\n[morvane] time adjust  = %d%s", v, v == 70 ? " (default)\n" : "\n");
       }
       break;
     case Apply::castleBonus:
       *row.target = v;
       ++castleBonusSets;
-      if (v != 0) printf("\n[morvane] %s = %d\n", row.echo, v);
+      if (v != 0) echo("\n[morvane] %s = %d\n", row.echo, v);
       break;
     case Apply::hashSize:
       applyHashSize(v);
@@ -195,17 +210,17 @@ void applySetting(const char* key, const char* text) {
   switch (row->apply) {
     case Apply::value:
       *row->target = v;
-      if (v != 0) printf("\n[morvane] %s = %d\n", row->echo, v);
+      if (v != 0) echo("\n[morvane] %s = %d\n", row->echo, v);
       break;
     case Apply::switchOn:
       if (v != 0) {
         *row->target = 1;
-        printf("\n[morvane] using %s selected\n", row->echo);
+        echo("\n[morvane] using %s selected\n", row->echo);
       }
       break;
     case Apply::choice:
       *row->target = v;
-      if (v != 0) fputs(row->echo, stdout);
+      if (v != 0) echo("%s", row->echo);
       break;
     default:
       applySpecial(*row, v);
@@ -217,10 +232,10 @@ void loadSettings(const char* name) {
   timeAdjust = 0;
   FILE* file = fopen(name, "rb");
   if (file == nullptr) {
-    printf("\nNo %s file found - setting internal default values.\n\n", name);
+    echo("\nNo %s file found - setting internal default values.\n\n", name);
     return;
   }
-  printf("\n%s found. Loading values....   \n\n", name);
+  echo("\n%s found. Loading values....   \n\n", name);
   static char key[kKeyLimit + 1];
   static char value[kValueLimit + 1];
   int c;
@@ -233,7 +248,7 @@ void loadSettings(const char* name) {
     applySetting(key, value);
     value[0] = '\0';
   }
-  printf("\ndone. \n\n");
+  echo("\ndone. \n\n");
   fclose(file);
   // Keys the file did not name keep their current value: applySetting is
   // not offered them, since it would only leave them alone.

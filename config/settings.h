@@ -25,6 +25,12 @@ extern int lastUseResignValue;  // the last value read for use_resign
 extern int concedeScore;        // resign below -concedeScore (resign_score)
 extern int resignCount;         // after this many such scores in a row
 extern int bookThinkerMode;     // "white" and "black" name the engine's own side
+// The move line and the thinking lines in the protocol's coordinate form
+// (e2e4, e1g1, e7e8q), for GUIs that read no other.
+extern int useCoordinates;
+// Written by the front end: the load and the keys echo what they set (the
+// xboard console's lines); off where the protocol has no room for them.
+extern uint8_t settingsEcho;
 
 // The transposition table's size, 2^requestedTtBits entries (0: the default):
 // set by the settings file and the command line, which also switch the

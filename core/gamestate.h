@@ -15,6 +15,9 @@ extern uint8_t postMode;
 extern uint8_t icsMode;
 extern uint8_t positionEdited;  // the game began from an "edit" set-up
 extern uint8_t xboardMode;      // a GUI, not a person: the protocol's replies
+// The UCI front end drives the engine: no line may go out but the
+// protocol's, so the console's extra lines below the driver stay unwritten.
+extern uint8_t uciMode;
 
 // Written by the command loop and its time control: the search's budget, in
 // milliseconds.

@@ -7,15 +7,12 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "config/settings.h"
+#include "driver/game.h"
 #include "driver/state.h"
 #include "eval/material.h"
 
 void endgameTest() {
-  if (endgameFlag || analyzeMode) return;
-  if (static_cast<uint32_t>(material[White]) <= 5000 && static_cast<uint32_t>(material[Black]) <= 5000) {
-    endgameFlag = 1;
-    printf("\n[MorVane] endgame reached\n");
-  }
+  if (endgameReachedNow()) printf("\n[MorVane] endgame reached\n");
 }
 
 bool resignationTest() {

@@ -5,9 +5,9 @@
 
 #include "board/movegen.h"
 #include "config/settings.h"
-#include "driver/commands.h"
 #include "driver/help.h"
 #include "driver/state.h"
+#include "driver/protocol.h"
 #include "platform/platform.h"
 #include "search/tree.h"
 
@@ -45,7 +45,6 @@ int main(int argc, char** argv) {
   printf("\nchess gui interface.\n\n");
   printf("Type 'quit' to terminate\n\n");
   printf("\n> ");
-  commandLoop();
-  printAllocationStats();
+  if (runChosenProtocol()) printAllocationStats();
   return 0;
 }

@@ -37,8 +37,12 @@ void setUpEmptyBoard(uint32_t seed) {
   emptyBoardWithTables();
 }
 
+void (*tableSetUpShown)() = nullptr;
+void (*settingsLoaded)() = nullptr;
+
 void editInit() {
   initTransTable();
+  if (tableSetUpShown) tableSetUpShown();
   setUpEmptyBoard();
   allocatedMoveLists = 0;
   allocatedPathMoves = 0;
@@ -50,6 +54,7 @@ void editInit() {
 
 void newGameInit() {
   loadSettings("morvane.ini");
+  if (settingsLoaded) settingsLoaded();
   editInit();  // the tables and an empty position, as for "edit"
   setupInitialPosition();
   // The piece-square tables are used as listed, so there is no rescaling step.

@@ -1,5 +1,7 @@
 #include "driver/timecontrol.h"
 
+#include <climits>
+
 #include "driver/state.h"
 #include "search/clockwatch.h"
 
@@ -9,6 +11,9 @@ int sessionMoves = 0;
 int64_t perMoveMs = -1;
 uint8_t depthOnly = 0;
 int64_t observedLagMs = 0;
+int movesToGoGiven = 0;
+int64_t moveOverheadMs = 0;
+int64_t setUpDebtMs = 0;
 
 namespace {
 
@@ -31,6 +36,13 @@ void clearTimeControls() {
   perMoveMs = -1;
   depthOnly = 0;
   clockAtMove = -1;
+}
+
+int clockTimeBudget(int clock, int64_t incrementMs, int adjust, int tenth) {
+  // A divisor below 1 cannot come from the settings file, which refuses it.
+  const int64_t divisor = 100 - static_cast<int64_t>(adjust) < 1 ? 1 : 100 - static_cast<int64_t>(adjust);
+  const int64_t budget = incrementMs + clock / divisor * 10 + tenth;
+  return budget > INT_MAX ? INT_MAX : budget < INT_MIN ? INT_MIN : static_cast<int>(budget);
 }
 
 void noteClock(int64_t clockMs) {
@@ -58,6 +70,7 @@ int64_t lagReserve(int64_t clockMs) {
 }
 
 int movesToControl(int ply) {
+  if (movesToGoGiven > 0) return movesToGoGiven;
   if (sessionMoves <= 0) return 0;
   const int played = ply / 2;  // full moves before this one
   return sessionMoves - played % sessionMoves;
@@ -65,11 +78,14 @@ int movesToControl(int ply) {
 
 void setMoveTimeLimits(int ply) {
   budgetCap = hardTimeLimit = kNoTimeLimit;
+  // Charged once: the set-up's time was the first move's.
+  const int64_t reserve = moveOverheadMs + setUpDebtMs;
+  setUpDebtMs = 0;
   if (perMoveMs >= 0) {
     // "st": the move itself is the time control; a clock, when sent, may
     // only shorten it.
-    int64_t hard = perMoveMs - lagReserve(perMoveMs) - observedLagMs;
-    if (engineClockMs >= 0) hard = smaller(hard, engineClockMs - lagReserve(engineClockMs));
+    int64_t hard = perMoveMs - lagReserve(perMoveMs) - observedLagMs - reserve;
+    if (engineClockMs >= 0) hard = smaller(hard, engineClockMs - lagReserve(engineClockMs) - reserve);
     budgetCap = hardTimeLimit = atLeastZero(hard);
     return;
   }
@@ -84,7 +100,7 @@ void setMoveTimeLimits(int ply) {
     const int64_t share = toGo > 0 ? toGo : kExpectedMoves;
     const int64_t uncovered = observedLagMs > incrementMs ? observedLagMs - incrementMs : 0;
     const int64_t futureLag = observedLagMs + uncovered * (share - 1);
-    const int64_t available = atLeastZero(engineClockMs - lagReserve(engineClockMs) - futureLag);
+    const int64_t available = atLeastZero(engineClockMs - lagReserve(engineClockMs) - futureLag - reserve);
     const int64_t hard = smaller(available * 2 / (share + 1), available / 2) + smaller(incrementMs, available / 2);
     hardTimeLimit = hard;
     budgetCap = hard / 2;

@@ -10,6 +10,15 @@ extern int64_t incrementMs;     // from "level", fractions of a second kept
 extern int sessionMoves;        // from "level": moves per session, 0 for the whole game
 extern int64_t perMoveMs;       // from "st"; -1 when none
 extern uint8_t depthOnly;       // "sd" was given: its depth bounds the search
+// Written by the UCI front end: moves to the next control as the GUI counts
+// them (0: none given, the session from "level" counts), and the time its
+// user keeps back on every move for the GUI's own delays.
+extern int movesToGoGiven;
+extern int64_t moveOverheadMs;
+// Written by the new-game set-up: how long it took while a command already
+// waited, time the GUI's clock charged before the engine's first search;
+// the next move's limits pay it back, then it is 0.
+extern int64_t setUpDebtMs;
 // Written by noteClock and noteMoveTime: what the GUI's clock charged per
 // move beyond the engine's own thinking (its lag), kept across games.
 extern int64_t observedLagMs;
@@ -20,6 +29,9 @@ constexpr int kDefaultMoveMs = 4000;
 constexpr int64_t kDefaultHardMs = 3 * kDefaultMoveMs;
 
 void clearTimeControls();
+// The budget the clock sets: the increment, the clock (centiseconds) divided
+// by 100 - time_adjust, in tens of milliseconds, and the tenth of the moves left.
+int clockTimeBudget(int clock, int64_t incrementMs, int adjust, int tenth);
 // "time": the engine's clock. Compared with the clock and the time used at
 // the engine's last move, it shows the lag the GUI charges.
 void noteClock(int64_t clockMs);

@@ -1,5 +1,6 @@
 // libFuzzer target: arbitrary bytes as the engine's standard input, read by
-// the real command loop (commandLoop) until "quit" or the end of the input.
+// the real front end (the first command chooses UCI or xboard) until "quit"
+// or the end of the input.
 //
 // Each input is written to a file that becomes file descriptor 0, as a pipe
 // from a GUI would be; run it in a directory without morvane.ini. Before each input the driver's and the settings'
@@ -26,7 +27,9 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "config/settings.h"
-#include "driver/commands.h"
+#include "driver/protocol.h"
+#include "driver/uci.h"
+#include "driver/xboard.h"
 #include "driver/state.h"
 #include "driver/timecontrol.h"
 #include "eval/material.h"
@@ -89,6 +92,7 @@ void resetEngineState() {
   lastUseResignValue = 0;
   keepMethod = keepNew;
 
+  uciResetFrontEnd();
   clearPosition();
   fuzzResetInput();
 }
@@ -138,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   resetEngineState();
   if (setjmp(backToFuzzer) == 0) {
     insideLoop = true;
-    commandLoop();
+    runChosenProtocol();
   }
   insideLoop = false;
   fflush(stdout);

@@ -39,6 +39,7 @@ static int simulatedClockGettime(clockid_t, timespec* now) {
 void fuzzResetInput() {
   queueHead = queueLength = 0;
   inputEnded = false;
+  lineLimit = kLineSize;
 }
 
 int64_t fuzzClockReadings() { return readings; }

@@ -2,7 +2,6 @@
 // handler, the clock and the test for waiting input.
 #include "platform/platform.h"
 
-#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -19,13 +18,16 @@
 
 namespace {
 
-// One read as the command loop sees it: the 255 characters of a 256 buffer.
+// One read as the command loop sees it: the 255 characters of a 256 buffer
+// (xboard), or a whole UCI position line; longer lines come in pieces.
 constexpr size_t kLineSize = 256;
+constexpr size_t kLongestLine = 65536;
+size_t lineLimit = kLineSize;
 
 // Lines the search read while it watched the input, oldest first; the
 // command loop is handed them before it reads again.
 constexpr int kQueuedLines = 16;
-char queuedLines[kQueuedLines][kLineSize];
+char queuedLines[kQueuedLines][kLongestLine];
 int queueHead = 0;
 int queueLength = 0;
 bool inputEnded = false;
@@ -33,14 +35,6 @@ bool inputEnded = false;
 bool isLine(const char* line, const char* text) {
   const size_t n = strlen(text);
   return strncmp(line, text, n) == 0 && (line[n] == '\0' || line[n] == '\n' || (line[n] == '\r' && line[n + 1] == '\n'));
-}
-
-// The line's first word is this one, read as the command loop reads it
-// (blanks before and after it skipped).
-bool firstWordIs(const char* line, const char* word) {
-  while (isspace(static_cast<unsigned char>(*line))) ++line;
-  const size_t n = strlen(word);
-  return strncmp(line, word, n) == 0 && (line[n] == '\0' || isspace(static_cast<unsigned char>(line[n])));
 }
 
 // fgets without its one weakness: a NUL byte would hide the rest of the
@@ -128,6 +122,8 @@ int64_t clockMilliseconds() {
 
 double clockSeconds() { return static_cast<double>(clockMilliseconds()) / 1000.0; }
 
+void allowLongInputLines() { lineLimit = kLongestLine; }
+
 bool readInputLine(char* buffer, size_t size) {
   if (size == 0) return false;
   if (queueLength > 0) {
@@ -141,7 +137,7 @@ bool readInputLine(char* buffer, size_t size) {
     return true;
   }
   if (inputEnded) return false;
-  if (!readRawLine(buffer, size < kLineSize ? size : kLineSize)) {
+  if (!readRawLine(buffer, size < lineLimit ? size : lineLimit)) {
     inputEnded = true;
     return false;
   }
@@ -155,7 +151,7 @@ namespace {
 bool queueWaitingLine() {
   if (inputEnded || queueLength == kQueuedLines || !inputPending()) return false;
   char* slot = queuedLines[(queueHead + queueLength) % kQueuedLines];
-  if (!readRawLine(slot, kLineSize)) {
+  if (!readRawLine(slot, lineLimit)) {
     inputEnded = true;
     return false;
   }
@@ -184,16 +180,20 @@ void queueLinesAlreadyWaiting() {
   }
 }
 
-ThinkingInput thinkingInput() {
-  constexpr const char* kTurnEnders[] = {"quit", "result", "force", "new"};
+ThinkingInput thinkingInput(InputClassifier classify) {
   while (queueWaitingLine()) {
-    const char* line = newestLine();
-    if (isLine(line, "?")) {
-      dropNewestLine();
-      return inputMoveNow;
+    switch (classify(newestLine())) {
+      case inputMoveNow:
+        dropNewestLine();
+        return inputMoveNow;
+      case inputAnswered:
+        dropNewestLine();
+        break;
+      case inputEndsTurn:
+        return inputEndsTurn;
+      case inputNone:
+        break;
     }
-    for (const char* word : kTurnEnders)
-      if (firstWordIs(line, word)) return inputEndsTurn;
   }
   // At the end of input (a script piped in) the move is still played.
   return inputNone;

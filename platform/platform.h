@@ -26,18 +26,23 @@ void releaseLargeBlock(void* block);
 // characters are stored per call, like fgets; a NUL byte in the input is
 // stored as 0x80, so it cannot cut a line short and reads as unknown text.
 bool readInputLine(char* buffer, size_t size);
+// From now on a line may be up to 65535 characters long (a UCI position with
+// a long game), given a buffer that large.
+void allowLongInputLines();
 // Used by the analysis search: true when a waiting line should stop it; a
 // lone "." status request is consumed and ignored. End of input also stops it.
 bool analysisInputWaiting();
-// Used by the search in play, on the waiting lines: a "?" (move now) is
-// consumed; a line that ends the engine's turn ("quit", "result", "force",
-// "new") is kept for the command loop; any other line is
-// kept, in order, and the search goes on.
+// Used by the search in play, on the waiting lines: each new line is shown
+// to the front end's classifier. A move-now line and an answered one are
+// consumed (the search stops, or goes on); a line that ends the turn is kept
+// for the command loop and stops the search; any other line is kept, in
+// order, and the search goes on.
+enum ThinkingInput : uint8_t { inputNone, inputMoveNow, inputEndsTurn, inputAnswered };
+using InputClassifier = ThinkingInput (*)(const char* line);
+ThinkingInput thinkingInput(InputClassifier classify);
 // Lines the search read and the command loop has not yet been handed.
 bool linesQueued();
 // Before the engine thinks: reads the lines already waiting into the queue.
 // They were sent before the search began (a script piped in), so they are
 // the command loop's, in order, and never stop the search.
 void queueLinesAlreadyWaiting();
-enum ThinkingInput : uint8_t { inputNone, inputMoveNow, inputEndsTurn };
-ThinkingInput thinkingInput();

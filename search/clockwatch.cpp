@@ -7,6 +7,8 @@
 int64_t budgetCap = kNoTimeLimit;
 int64_t hardTimeLimit = kNoTimeLimit;
 uint8_t watchMoveNow = 0;
+InputClassifier inputClassifier = nullptr;
+uint64_t nodeLimit = kNoNodeLimit;
 
 int64_t hardDeadline = kNoTimeLimit;
 int32_t clockCountdown = kNodesPerClockCheck;
@@ -23,11 +25,11 @@ void startClockWatch(int64_t startMs) {
 bool treeMustStop() {
   if (!searchInterrupted) {
     clockCountdown = kNodesPerClockCheck;
-    bool stop = clockMilliseconds() >= hardDeadline;
+    bool stop = clockMilliseconds() >= hardDeadline || nodeCount >= nodeLimit;
     if (!stop && analyzeMode) {
       stop = analysisInputWaiting();
-    } else if (!stop && watchMoveNow) {
-      const ThinkingInput input = thinkingInput();
+    } else if (!stop && watchMoveNow && inputClassifier != nullptr) {
+      const ThinkingInput input = thinkingInput(inputClassifier);
       stop = input != inputNone;
       turnAbandoned = input == inputEndsTurn;
     }

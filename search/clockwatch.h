@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/platform.h"
+
 constexpr int64_t kNoTimeLimit = INT64_MAX / 4;
 // Nodes between two looks at the clock: well under a millisecond of search.
 constexpr int32_t kNodesPerClockCheck = 1024;
@@ -13,15 +15,20 @@ constexpr int32_t kNodesPerClockCheck = 1024;
 // never passed. kNoTimeLimit for no limit.
 extern int64_t budgetCap;
 extern int64_t hardTimeLimit;
-// Written by the driver: in play, "?" and the lines that end the turn stop
-// the search.
+// Written by the driver: in play, the front end's move-now line and the
+// lines that end the turn stop the search; its classifier tells them apart.
 extern uint8_t watchMoveNow;
+extern InputClassifier inputClassifier;
+// Written by the driver: the search stops once it has counted this many
+// nodes; kNoNodeLimit for none.
+constexpr uint64_t kNoNodeLimit = UINT64_MAX;
+extern uint64_t nodeLimit;
 
 // Written by think at the start, by treeMustStop during the search.
 extern int64_t hardDeadline;      // clock value of the hard limit
 extern int32_t clockCountdown;    // nodes left before the next look
 extern uint8_t searchInterrupted; // the tree was stopped half-way
-extern uint8_t turnAbandoned;     // by "quit", "result", "force" or "new": play no move
+extern uint8_t turnAbandoned;     // by a line that ends the turn: play no move
 
 void startClockWatch(int64_t startMs);
 // The slow path of the node counter; sets stopFlag and searchInterrupted

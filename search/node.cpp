@@ -7,7 +7,7 @@
 #include "config/settings.h"
 #include "search/clockwatch.h"
 #include "search/ordering.h"
-#include "search/output.h"
+#include "search/report.h"
 #include "search/quiesce.h"
 #include "search/transtable.h"
 #include "search/tree.h"
@@ -120,7 +120,7 @@ int16_t searchNode(int8_t depth, int16_t alpha, int16_t beta, PathMove*& pvSlot)
     if (tableMoveIsSane(info.hit.move)) {
       info.kind = ttInfoHit;
     } else {
-      reportIllegalTableMove(info.hit.move, true);
+      if (searchHooks.illegalTableMove) searchHooks.illegalTableMove(info.hit.move, true);
       ++illegalTableMoves;
     }
   }

@@ -1,6 +1,5 @@
 #include "search/think.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "board/attacks.h"
@@ -16,7 +15,7 @@
 #include "search/clockwatch.h"
 #include "search/node.h"
 #include "search/ordering.h"
-#include "search/output.h"
+#include "search/report.h"
 #include "search/quiesce.h"
 #include "search/transtable.h"
 #include "search/tree.h"
@@ -25,8 +24,19 @@ int64_t deadline = 0;
 int depthCap = 96;
 uint8_t moveNowRequest = 0;
 uint8_t noLegalMove = 0;
+SearchHooks searchHooks{};
 
 namespace {
+
+void notify(SearchNotice notice) {
+  if (searchHooks.notice) searchHooks.notice(notice);
+}
+
+void reportIteration(int depth, int value, uint8_t bound) {
+  if (!searchHooks.iteration) return;
+  const IterationReport report{depth, value, nodeCount, searchStartTime, rootLines[0], shortestMateFound != 0, bound};
+  searchHooks.iteration(report);
+}
 
 // The mate distances of the table and the tree are measured from at most this
 // ply, so that a stored value always fits its field.
@@ -35,7 +45,7 @@ constexpr uint16_t kMaxStartPly = 455;
 // One of the root's clock checks. In analysis mode a waiting line of input
 // stops the search as the deadline does, so the command loop can answer it.
 bool timeToStop() {
-  if (clockMilliseconds() >= deadline) return true;
+  if (clockMilliseconds() >= deadline || nodeCount >= nodeLimit) return true;
   return analyzeMode && analysisInputWaiting();
 }
 
@@ -127,12 +137,11 @@ bool prepareRoot(Root& root, int8_t limit) {
   root.iterationLimit = static_cast<int8_t>(limit < depthCap ? limit : depthCap);
   root.stopDepth = root.iterationLimit + 1;
   if (gamePly > kMaxStartPly) {
-    printf("Warning: startPly too big!\n");
+    notify(noticeStartPlyTooBig);
     startPly = kMaxStartPly;
   }
   // Entries are never aged (timeStamp is on), so there is no sweep here.
-  if (transpo && showHashStats)
-    printf("[%lu positions remaining in transposition table]\n", static_cast<unsigned long>(countFilledEntries()));
+  if (transpo && showHashStats && searchHooks.tableRemaining) searchHooks.tableRemaining(countFilledEntries());
   memset(historyTable, 0, sizeof historyTable);
   buildEvalTables();
 
@@ -146,7 +155,7 @@ bool prepareRoot(Root& root, int8_t limit) {
     TtHit hit;
     if (ttProbe(hashKey[gamePly], hit)) {
       if (!tableMoveIsSane(hit.move)) {
-        reportIllegalTableMove(hit.move, false);
+        if (searchHooks.illegalTableMove) searchHooks.illegalTableMove(hit.move, false);
         illegalTableMoves = 1;
       } else if (ttMove) {
         for (int j = 0; j < root.count; ++j)
@@ -187,18 +196,18 @@ bool searchFirstRootMove(Root& root, int d) {
   root.lastFirstValue = v;
   if (stopFlag) {
     if (d == 1) root.score = 0;
-    printThinkingLine(d, v);
+    reportIteration(d, v, boundExact);
   } else if (v >= beta) {
-    printThinkingLine(d, v);
+    reportIteration(d, v, boundLower);
     const int16_t r = negated(searchNode(childDepth, -16000, negated(v), rootLines[0]->next));
     root.score = searchInterrupted ? v : r;
   } else if (v <= alpha) {
-    printThinkingLine(d, v);
+    reportIteration(d, v, boundUpper);
     const int16_t r = negated(searchNode(childDepth, negated(v), 16000, rootLines[0]->next));
     root.score = searchInterrupted ? v : r;
   } else {
     root.score = v;
-    printThinkingLine(d, v);
+    reportIteration(d, v, boundExact);
   }
   return true;
 }
@@ -243,7 +252,7 @@ bool iterate(Root& root, int d) {
       if (analyzeMode) {
         shortestMateFound = 1;
       } else {
-        if (postMode) printf("--> Shortest mate found, stop searching\n");
+        notify(noticeShortestMateStop);
         stopFlag = 1;
         break;
       }
@@ -252,7 +261,7 @@ bool iterate(Root& root, int d) {
   root.lastIterationElapsed = clockSeconds() - searchStartTime;
   addHistory(root.list[0], d);
   if (!analyzeMode && root.score <= -9900) {
-    if (postMode) printf("--> Best value loses, stop searching\n");
+    notify(noticeBestValueLoses);
     stopFlag = 1;
     root.stopDepth = d;
     return true;
@@ -275,15 +284,33 @@ void finishSearch(Root& root, Move& bestMoveOut) {
     rootLines[i] = nullptr;
   }
   nodeCount -= nodeCredit;
-  if (showHashStats) printNodeStatistics(root.lastIterationElapsed);
+  SearchStatistics stats{};
+  stats.detailed = showHashStats != 0;
+  stats.tableOn = transpo != 0;
+  stats.elapsedSeconds = root.lastIterationElapsed;
+  stats.nodes = nodeCount;
+  stats.interior = interiorCount;
+  stats.leaves = leafCount;
+  stats.quiescence = quiesCount;
   if (transpo) {
     int storeDepth = root.stopDepth - 1;
     if (storeDepth < 0) storeDepth = 0;  // a limit below 1 runs no iteration
     ttStore(hashKey[gamePly], storeDepth, boundExact, root.score, bestMoveOut, nodeCount + nodeCredit);
-    if (showHashStats) printTableStatistics();
-    if (illegalTableMoves != 0) printf("Error (illegal moves): %d\n", static_cast<int>(illegalTableMoves));
+    if (showHashStats) {
+      // Counted after the root's own entry, which they include.
+      stats.filled = countFilledEntries();
+      stats.fillPercent = fillPercentage();
+      stats.reads = ttReads;
+      stats.hits = ttHits;
+      stats.writes = ttWrites;
+      stats.collisions = ttCollisions;
+      stats.expectedCollisions = expectedCollisions(stats.filled + ttCollisions);
+    }
+    stats.illegalTableMoves = illegalTableMoves;
   }
-  if (showHashStats) printMoveGenStatistics();
+  stats.generatedMoves = generatedMoves;
+  stats.generateCalls = generateCalls;
+  if (searchHooks.statistics && (stats.detailed || stats.illegalTableMoves != 0)) searchHooks.statistics(stats);
 }
 
 }  // namespace

@@ -26,10 +26,6 @@ PieceCode promotionPiece[4];
 
 namespace {
 
-const char* const keepMethodName[5] = {"New", "Old", "Deep", "Big1", "BigAll"};
-
-const char* trueFalse(uint8_t on) { return on ? "true" : "false"; }
-
 // Entries of the whole table (both levels).
 uint32_t tableEntries() { return uint32_t{1} << (nrTtBits + 1); }
 
@@ -92,35 +88,7 @@ void initTransTable() {
   else if (useOld)
     keepMethod = keepOld;
 
-  printf("Choosing default transpo %d\n", transpo);
-  printf("Choosing default ref %d\n", ref);
-  printf("Choosing default nrTtBits %d\n", bits);
-  printf("Choosing default twoLevelTable %d\n", twoLevelTable);
-  printf("Choosing default ttValue %d\n", ttValue);
-  printf("Choosing default ttMove %d\n", ttMove);
-  printf("Choosing default timeStamp %d\n", timeStamp);
-  printf("Choosing default useFlag %d\n", useFlag);
-
-  printf("\nSettings\n");
-  printf("--------\n");
-  printf("Refutation table   : %s\n", trueFalse(ref));
-  printf("Transposition table: %s\n", trueFalse(transpo));
-  if (transpo) {
-    printf("\nClearing entries with age %d ply\n", ageLimit + 1);
-    printf("Keepmethod   : %s\n", keepMethodName[keepMethod]);
-    printf("TwoLevelTable: %s\n", trueFalse(twoLevelTable));
-    printf("UseTtValue   : %s\n", trueFalse(ttValue));
-    printf("UseTtMove    : %s\n", trueFalse(ttMove));
-    printf("useFlag      : %s\n", trueFalse(useFlag));
-    printf("timeStamp    : %s\n", trueFalse(timeStamp));
-  }
-
-  unsigned long entries = 1UL << bits;
-  printf("Initializing transposition table (%lu entries * %d)", entries, static_cast<int>(sizeof(TtEntry)));
-  printf(" --> %lu bytes", entries * static_cast<unsigned long>(sizeof(TtEntry)));
-  fflush(stdout);
   allocTransTable();
-  printf("\n");
 
   nrTtBits = bits - 1;
   if (nrTtBits < 7) {

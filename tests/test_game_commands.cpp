@@ -9,7 +9,7 @@
 #include "board/position.h"
 #include "config/settings.h"
 #include "driver/adjudication.h"
-#include "driver/commands.h"
+#include "driver/xboard.h"
 #include "driver/state.h"
 #include "driver/timecontrol.h"
 #include "eval/material.h"

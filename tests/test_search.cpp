@@ -25,7 +25,7 @@
 #include "platform/platform.h"
 #include "search/node.h"
 #include "search/ordering.h"
-#include "search/output.h"
+#include "driver/xboardtext.h"
 #include "search/quiesce.h"
 #include "search/think.h"
 #include "search/transtable.h"
@@ -564,7 +564,8 @@ TEST(PrintThinkingLine, DepthValueTimeNodesAndLine) {
     positionEdited = c.edited;
     shortestMateFound = c.mate;
     searchStartTime = clockSeconds() - 12.345;
-    const std::string out = capturedOutput([&] { printThinkingLine(c.depth, c.value); });
+    const IterationReport report{c.depth, c.value, nodeCount, searchStartTime, rootLines[0], c.mate != 0, boundExact};
+    const std::string out = capturedOutput([&] { printThinkingLine(report); });
     EXPECT_EQ(std::regex_replace(out, elapsed, " T "), c.expected) << c.name;
   }
   freeLine(rootLines[0]);

@@ -12,7 +12,7 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "config/settings.h"
-#include "driver/commands.h"
+#include "driver/xboard.h"
 #include "driver/state.h"
 #include "driver/timecontrol.h"
 #include "platform/platform.h"

@@ -6,6 +6,7 @@
 #include "config/settings.h"
 #include "driver/state.h"
 #include "search/node.h"
+#include "driver/xboardtext.h"
 #include "search/transtable.h"
 #include "tests/support/engine.h"
 #include "tests/support/search_fixture.h"
@@ -47,7 +48,10 @@ TEST(TransTableStartUp, DefaultSizeLinesAndLevels) {
   requestedTtBits = 0;
   useNew = useBigAll = useDeep = useOld = 0;
   useBig1 = 1;
-  const std::string out = capturedOutput([] { initTransTable(); });
+  const std::string out = capturedOutput([] {
+    initTransTable();
+    printTableSetup();
+  });
   EXPECT_EQ(out,
             "Choosing default transpo 1\n"
             "Choosing default ref 1\n"

@@ -4,6 +4,7 @@
 #include "board/position.h"
 #include "config/settings.h"
 #include "driver/state.h"
+#include "driver/xboardtext.h"
 #include "eval/material.h"
 #include "search/think.h"
 #include "search/transtable.h"
@@ -11,6 +12,7 @@
 #include "tests/support/engine.h"
 
 bool setUpSearch(const char* fen, int ttBits) {
+  installXboardHooks();
   if (!setUpFen(fen)) return false;
   buildPackingTables();
   if (transTable == nullptr || nrTtBits != ttBits - 1) {

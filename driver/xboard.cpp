@@ -1,4 +1,4 @@
-#include "driver/commands.h"
+#include "driver/xboard.h"
 
 #include <climits>
 #include <cmath>
@@ -18,10 +18,12 @@
 #include "board/takeback.h"
 #include "config/settings.h"
 #include "driver/adjudication.h"
+#include "driver/game.h"
 #include "driver/help.h"
 #include "driver/newgame.h"
 #include "driver/state.h"
 #include "driver/timecontrol.h"
+#include "driver/xboardtext.h"
 #include "eval/material.h"
 #include "platform/platform.h"
 #include "search/clockwatch.h"
@@ -31,6 +33,14 @@ namespace {
 
 constexpr size_t kLineSize = 256;
 char inputLine[kLineSize];
+
+// Set when a move, a take-back, a new game or a set-up changed the board
+// while the engine analyses: the loop then analyses the new position, as the
+// GUI's analysis mode sends no second "analyze".
+uint8_t analysisStale = 0;
+void boardChangedInAnalysis() {
+  if (analyzeMode) analysisStale = 1;
+}
 
 // A line holding any of these is not a move.
 constexpr const char* kNonMoveCharacters = "ijklmopstuvwxyz90";
@@ -132,8 +142,7 @@ void ensureGameSetUp() {
   if (gameInitialised || positionEdited) return;
   const uint8_t force = forceMode, hold = depthLimitHold;
   const int depth = maxDepth, budget = timeBudget, tenth = movesLeftTenth, moves = moveCount;
-  newGameInit();
-  gameInitialised = 1;
+  startNewGame();
   forceMode = force;
   depthLimitHold = hold;
   maxDepth = depth;
@@ -281,8 +290,7 @@ void commandLevel() {
 // The engine's search for the side to move; a root without a legal move ends
 // the game.
 void engineSearch(int8_t limit) {
-  engineSide = sideToMove;
-  think(limit, bestMove, bestScore);
+  searchPosition(limit);
   if (noLegalMove) reportNoLegalMove();
 }
 
@@ -336,131 +344,254 @@ void moveOrUnknown() {
     forceMode = force;
     bestScore = static_cast<int16_t>(bestScore + castlingScoreShift);
     if (playedInputMove) ++moveCount;
+    if (playedInputMove) boardChangedInAnalysis();
   } else if (moveCount != 0) {
     printf("Error (unknown command): %s\n", commandWord);
   }
 }
 
-bool is(const char* word) { return strcmp(commandWord, word) == 0; }
+// --- The commands, one handler each ------------------------------------------
+
+void commandQuit() {
+  printf("\nmorvane terminating!\n");
+  if (icsMode) printf("tellics say morvane terminating!\n");
+  exit(0);
+}
+
+void commandExit() { analyzeMode = 0; }
+
+void commandNew() {
+  clearTimeControls();
+  // The table's set-up is the slow part; a command already waiting (the
+  // GUI's "go" or move) means its clock runs meanwhile.
+  const int64_t started = clockMilliseconds();
+  startNewGame();
+  setUpDebtMs = inputPending() || linesQueued() ? clockMilliseconds() - started : 0;
+  engineSide = Black;
+  moveCount = 0;
+  blackToMoveSetup = 0;  // a new game starts with White to move
+  if (icsMode) printf("tellics say Thanks for playing me!\n");
+  boardChangedInAnalysis();
+}
+
+void commandSd() {
+  int n = 0;
+  if (!readArgumentNumber(n)) return;
+  maxDepth = static_cast<int8_t>(n & 0xFF);
+  timeBudget = 33554432;
+  depthOnly = 1;
+  if (maxDepth != 0) depthLimitHold = 0;
+  printf("\ndepth set to %d\n", n);
+}
+
+void commandVariant() {
+  char name[kLineSize];
+  readSecondWord(name);
+  if (name[0] != '\0' && strcmp(name, "normal") != 0 && strcmp(name, "nocastle") != 0) printf("unknown variant\n");
+}
+
+// The GUI sends a minus sign when there is no server.
+void commandIcs() { icsMode = inputLine[4] == '-' ? 0 : 1; }
+
+void commandTold() {
+  printf("tellics kibitz %s\n", strlen(inputLine) >= 5 ? inputLine + 5 : "");
+  printf("tellics draw\n");
+}
+
+void commandEdit() {
+  editDialogue();
+  boardChangedInAnalysis();
+}
+
+void commandWhite() {
+  engineSide = bookThinkerMode ? White : Black;
+  setUpSideToMove(White);
+}
+
+void commandBlack() {
+  engineSide = bookThinkerMode ? Black : White;
+  ++moveCount;
+  setUpSideToMove(Black);
+}
+
+void commandBlackToMove() {
+  blackToMoveSetup = 1;
+  sideToMove = Black;
+}
+
+void commandForce() {
+  engineSide = Black;
+  forceMode = 1;
+}
+
+// The game is over: no search, no move, until a new game or "go".
+void commandResult() { commandForce(); }
+
+// "st" in seconds, a fraction kept ("st 0.3").
+void commandSt() {
+  const char* text = afterFirstWord(inputLine);
+  double seconds = 0;
+  if (!readDecimal(text, seconds)) {
+    printf("Error (missing number): %s\n", commandWord);
+    return;
+  }
+  const int64_t ms = secondsToMs(seconds);
+  timeBudget = clampToInt(ms);
+  perMoveMs = ms < 0 ? 0 : ms;
+}
+
+void commandUndo() {
+  char count[kLineSize];
+  readSecondWord(count);
+  const char* digits = count;
+  int n = 0;
+  if (count[0] != '\0' && gamePly > 0 && !readNumber(digits, n)) {
+    printf("Error (missing number): %s\n", commandWord);
+    return;
+  }
+  takeBack(count);
+  boardChangedInAnalysis();
+}
+
+void commandRemove() {
+  takeBack("2");
+  boardChangedInAnalysis();
+}
+
+void commandPing() {
+  int n = 0;
+  if (readArgumentNumber(n)) printf("pong %d\n", n);
+}
+
+void commandName() {
+  char name[kLineSize];
+  readSecondWord(name);
+  if (name[0] == '\0') return;
+  printf("opponent's name is %s\n", name);
+  if (icsMode) printf("tellics say Morvane is playing %s\n", name);
+}
+
+void commandTime() {
+  int n = 0;
+  if (!readArgumentNumber(n)) return;
+  clockTime = n;
+  noteClock(n < 0 ? 0 : static_cast<int64_t>(n) * 10);
+  movesLeftTenth = movesLeft / 10;
+  // Under "st" the clock does not replace the per-move time; the limits of
+  // the move shorten it when the clock cannot afford it.
+  if (perMoveMs < 0) timeBudget = clockTimeBudget(clockTime, incrementMs, timeAdjust, movesLeftTenth);
+}
+
+void commandPost() {
+  postMode = 1;
+  printf("Thinking output (pv lines) is on\n");
+}
+
+void commandNoPost() {
+  postMode = 0;
+  printf("Thinking output (pv lines) is off\n");
+}
+
+void commandXboard() {
+  xboardMode = 1;
+  printf("feature done=0\n");
+}
+
+// Commands the engine takes and ignores; "?" (move now) is read by the
+// search while it thinks, here none runs; "." asks for an analysis status
+// line, which is not sent.
+void commandIgnored() {}
+
+bool always() { return true; }
+bool analysing() { return analyzeMode != 0; }
+bool consoleUser() { return !xboardMode; }
+// Looked at only when the word is "a2a3": it may set the game up.
+bool blackToMoveFlag() { return isBlackToMoveFlag(); }
+
+struct CommandHandler {
+  const char* word;
+  void (*run)();
+  bool (*applies)();  // false: the line is read as a move or an unknown word
+};
+
+constexpr CommandHandler kCommands[] = {
+    {"quit", commandQuit, always},
+    {"exit", commandExit, analysing},
+    {"go", commandGo, always},
+    {"new", commandNew, always},
+    {"sd", commandSd, always},
+    {"protover", printFeatures, always},
+    {"variant", commandVariant, always},
+    {"memory", commandMemory, always},
+    {"ics", commandIcs, always},
+    {"told", commandTold, always},
+    {"whispered", commandIgnored, always},
+    {"heardkibitz", commandIgnored, always},
+    {"heardshout", commandIgnored, always},
+    {"heardsshout", commandIgnored, always},
+    {"rating", commandIgnored, always},
+    {"edit", commandEdit, always},
+    {"white", commandWhite, always},
+    {"black", commandBlack, always},
+    {"a2a3", commandBlackToMove, blackToMoveFlag},
+    {"force", commandForce, always},
+    {"draw", answerDrawOffer, always},
+    {"result", commandResult, always},
+    {"st", commandSt, always},
+    {"undo", commandUndo, always},
+    {"remove", commandRemove, always},
+    {"ping", commandPing, always},
+    {"name", commandName, always},
+    {"analyze", commandAnalyze, always},
+    {"time", commandTime, always},
+    {"level", commandLevel, always},
+    {"?", commandIgnored, always},
+    {"otim", commandIgnored, always},
+    {"post", commandPost, always},
+    {"nopost", commandNoPost, always},
+    {"random", commandIgnored, always},
+    {"xboard", commandXboard, always},
+    {"computer", commandIgnored, always},
+    {"easy", commandIgnored, always},
+    {"hard", commandIgnored, always},
+    {"accepted", commandIgnored, always},
+    {"rejected", commandIgnored, always},
+    {"help", printConsoleHelp, consoleUser},
+    {".", commandIgnored, analysing},
+};
 
 void dispatch() {
-  int n = 0;
-  if (is("quit")) {
-    printf("\nmorvane terminating!\n");
-    if (icsMode) printf("tellics say morvane terminating!\n");
-    exit(0);
-  } else if (is("exit") && analyzeMode) {
-    analyzeMode = 0;
-  } else if (is("go")) {
-    commandGo();
-  } else if (is("new")) {
-    clearTimeControls();
-    gameInitialised = 1;
-    newGameInit();
-    engineSide = Black;
-    moveCount = 0;
-    blackToMoveSetup = 0;  // a new game starts with White to move
-    if (icsMode) printf("tellics say Thanks for playing me!\n");
-  } else if (is("sd")) {
-    if (!readArgumentNumber(n)) return;
-    maxDepth = static_cast<int8_t>(n & 0xFF);
-    timeBudget = 33554432;
-    depthOnly = 1;
-    if (maxDepth != 0) depthLimitHold = 0;
-    printf("\ndepth set to %d\n", n);
-  } else if (is("protover")) {
-    printFeatures();
-  } else if (is("variant")) {
-    char name[kLineSize];
-    readSecondWord(name);
-    if (name[0] != '\0' && strcmp(name, "normal") != 0 && strcmp(name, "nocastle") != 0)
-      printf("unknown variant\n");
-  } else if (is("memory")) {
-    commandMemory();
-  } else if (is("ics")) {
-    // The GUI sends a minus sign when there is no server.
-    icsMode = inputLine[4] == '-' ? 0 : 1;
-  } else if (is("told")) {
-    printf("tellics kibitz %s\n", strlen(inputLine) >= 5 ? inputLine + 5 : "");
-    printf("tellics draw\n");
-  } else if (is("whispered") || is("heardkibitz") || is("heardshout") || is("heardsshout") || is("rating")) {
-  } else if (is("edit")) {
-    editDialogue();
-  } else if (is("white")) {
-    engineSide = bookThinkerMode ? White : Black;
-    setUpSideToMove(White);
-  } else if (is("black")) {
-    engineSide = bookThinkerMode ? Black : White;
-    ++moveCount;
-    setUpSideToMove(Black);
-  } else if (is("a2a3") && isBlackToMoveFlag()) {
-    blackToMoveSetup = 1;
-    sideToMove = Black;
-  } else if (is("force")) {
-    engineSide = Black;
-    forceMode = 1;
-  } else if (is("draw")) {
-    answerDrawOffer();
-  } else if (is("result")) {
-    // The game is over: no search, no move, until a new game or "go".
-    engineSide = Black;
-    forceMode = 1;
-  } else if (is("st")) {
-    if (!readArgumentNumber(n)) return;
-    timeBudget = clampToInt(static_cast<int64_t>(n) * 1000);
-    perMoveMs = n < 0 ? 0 : static_cast<int64_t>(n) * 1000;
-  } else if (is("undo")) {
-    char count[kLineSize];
-    readSecondWord(count);
-    const char* digits = count;
-    if (count[0] != '\0' && gamePly > 0 && !readNumber(digits, n)) {
-      printf("Error (missing number): %s\n", commandWord);
+  for (const CommandHandler& c : kCommands) {
+    if (strcmp(commandWord, c.word) != 0) continue;
+    if (c.applies()) {
+      c.run();
       return;
     }
-    takeBack(count);
-  } else if (is("remove")) {
-    takeBack("2");
-  } else if (is("ping")) {
-    if (readArgumentNumber(n)) printf("pong %d\n", n);
-  } else if (is("name")) {
-    char name[kLineSize];
-    readSecondWord(name);
-    if (name[0] == '\0') return;
-    printf("opponent's name is %s\n", name);
-    if (icsMode) printf("tellics say Morvane is playing %s\n", name);
-  } else if (is("analyze")) {
-    commandAnalyze();
-  } else if (is("time")) {
-    if (!readArgumentNumber(n)) return;
-    clockTime = n;
-    noteClock(n < 0 ? 0 : static_cast<int64_t>(n) * 10);
-    movesLeftTenth = movesLeft / 10;
-    // Under "st" the clock does not replace the per-move time; the limits of
-    // the move shorten it when the clock cannot afford it.
-    if (perMoveMs < 0) timeBudget = clockTimeBudget(clockTime, incrementMs, timeAdjust, movesLeftTenth);
-  } else if (is("level")) {
-    commandLevel();
-  } else if (is("?")) {
-    // Move now: the search reads it while it thinks. Here no search runs.
-  } else if (is("otim")) {
-  } else if (is("post")) {
-    postMode = 1;
-    printf("Thinking output (pv lines) is on\n");
-  } else if (is("nopost")) {
-    postMode = 0;
-    printf("Thinking output (pv lines) is off\n");
-  } else if (is("random")) {
-  } else if (is("xboard")) {
-    xboardMode = 1;
-    printf("feature done=0\n");
-  } else if (is("computer") || is("easy") || is("hard") || is("accepted") || is("rejected")) {
-  } else if (is("help") && !xboardMode) {
-    printConsoleHelp();
-  } else if (is(".") && analyzeMode) {
-    // The GUI's request for a status line while analysing: none is sent.
-  } else {
-    moveOrUnknown();
+    break;
   }
+  moveOrUnknown();
+}
+
+// The lines that matter while the engine thinks on its own move: "?" plays
+// the move now; "quit", "result", "force" and "new" end the turn (the loop
+// carries them out, no move is played); any other line waits its turn.
+bool isWholeLine(const char* line, const char* text) {
+  const size_t n = strlen(text);
+  return strncmp(line, text, n) == 0 && (line[n] == '\0' || line[n] == '\n' || (line[n] == '\r' && line[n + 1] == '\n'));
+}
+
+bool firstWordIs(const char* line, const char* word) {
+  while (isBlank(*line)) ++line;
+  const size_t n = strlen(word);
+  return strncmp(line, word, n) == 0 && (line[n] == '\0' || isBlank(line[n]));
+}
+
+ThinkingInput classifyXboardInput(const char* line) {
+  if (isWholeLine(line, "?")) return inputMoveNow;
+  constexpr const char* kTurnEnders[] = {"quit", "result", "force", "new"};
+  for (const char* word : kTurnEnders)
+    if (firstWordIs(line, word)) return inputEndsTurn;
+  return inputNone;
 }
 
 // The engine's turn; false when the game is over for this process.
@@ -479,11 +610,8 @@ bool playEngineMove() {
   materialCensus();
   if (futileNow) drawOffered = 1;
   const int64_t started = clockMilliseconds();
-  setMoveTimeLimits(gamePly);
-  queueLinesAlreadyWaiting();
-  watchMoveNow = 1;
-  engineSearch(static_cast<int8_t>(maxDepth & 0xFF));
-  watchMoveNow = 0;
+  thinkForEngine(static_cast<int8_t>(maxDepth & 0xFF), true);
+  if (noLegalMove) reportNoLegalMove();
   // The GUI ended the turn while the engine thought: no move; the loop
   // reads the line that ended it.
   if (turnAbandoned) return true;
@@ -498,7 +626,10 @@ bool playEngineMove() {
     return true;
   }
   if (resignationTest() || drawClaims()) return false;
-  formatMoveText(bestMove, commandWord);
+  if (useCoordinates)
+    coordinateText(bestMove, commandWord);
+  else
+    formatMoveText(bestMove, commandWord);
   printf("move %s\n", commandWord);
   noteMoveTime(clockMilliseconds() - started);
   displayBoard();
@@ -513,12 +644,6 @@ bool playEngineMove() {
 
 }  // namespace
 
-int clockTimeBudget(int clock, int64_t incrementMs, int adjust, int tenth) {
-  // A divisor below 1 cannot come from the settings file, which refuses it.
-  const int64_t divisor = 100 - static_cast<int64_t>(adjust) < 1 ? 1 : 100 - static_cast<int64_t>(adjust);
-  return clampToInt(incrementMs + clock / divisor * 10 + tenth);
-}
-
 void executeLine(const char* line) {
   const size_t length = strnlen(line, kLineSize - 1);
   memcpy(inputLine, line, length);
@@ -530,11 +655,21 @@ void executeLine(const char* line) {
   dispatch();
 }
 
-void commandLoop() {
+void commandLoop(const char* firstLine) {
+  installXboardHooks();
+  tableSetUpShown = printTableSetup;
+  inputClassifier = classifyXboardInput;
   lastBestScore = 0;
   repeatKingMoves = 0;
+  if (firstLine != nullptr) executeLine(firstLine);
   char line[kLineSize];
   for (;;) {
+    if (analysisStale) {
+      // The GUI changed the board under the analysis: analyse the new one.
+      analysisStale = 0;
+      if (analyzeMode) commandAnalyze();
+      continue;
+    }
     // A turn that a line ended waits until the lines read while the engine
     // thought, that one the last, have been carried out.
     if (turnAbandoned && !linesQueued()) turnAbandoned = 0;

@@ -1,0 +1,207 @@
+#include "driver/game.h"
+
+#include <cstring>
+
+#include "board/attacks.h"
+#include "board/fen.h"
+#include "board/keytables.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/position.h"
+#include "config/settings.h"
+#include "driver/newgame.h"
+#include "driver/state.h"
+#include "driver/timecontrol.h"
+#include "eval/material.h"
+#include "platform/platform.h"
+#include "search/clockwatch.h"
+#include "search/node.h"
+#include "search/think.h"
+#include "search/tree.h"
+
+void startNewGame() {
+  newGameInit();
+  gameInitialised = 1;
+}
+
+void resetGameFlags() {
+  // The driver's own.
+  bestMove = Move{};
+  bestScore = 0;
+  lastBestScore = 0;
+  resignCounter = 0;
+  drawOffered = 0;
+  futileOffers = 0;
+  drawRequests = 0;
+  depthLimitHold = 0;
+  blackToMoveSetup = 0;
+  moveCount = 0;
+  positionEdited = 0;
+  forceMode = 0;
+  analyzeMode = 0;
+  // The search's, which each search may leave for the next.
+  depthCap = 96;
+  moveNowRequest = 0;
+  noLegalMove = 0;
+  shortestMateFound = 0;
+  searchInterrupted = 0;
+  turnAbandoned = 0;
+  checkCount = 0;
+  // The phase and the census keep what they once found; make keeps the
+  // raised castling incentive.
+  endgameFlag = 0;
+  bareKing[Black] = bareKing[White] = 0;
+  onlyPawns[Black] = onlyPawns[White] = 0;
+  insufficientMaterial = futilePosition = futileNow = 0;
+  repeatKingMoves = 0;
+  castleBonusRaisedAt = 0;
+  repetitionDraw = fiftyMoveDraw = 0;
+}
+
+void setUpStartPosition() {
+  clearPosition();
+  setupInitialPosition();
+}
+
+namespace {
+
+Square squareNamed(const char* text) {
+  if (text[0] < 'a' || text[0] > 'h' || text[1] < '1' || text[1] > '8') return 0;
+  return makeSquare(text[0] - 'a' + 1, text[1] - '0');
+}
+
+PieceCode promotionKindNamed(char letter) {
+  switch (letter) {
+    case 'q': case 'Q': return queenBit;
+    case 'r': case 'R': return rookBit;
+    case 'b': case 'B': return bishopBit;
+    case 'n': case 'N': return knightBit;
+    default: return 0;
+  }
+}
+
+// A FEN may name an en-passant square that no capture can use; the generator
+// would then take a pawn that is not there. Such a square is dropped.
+void dropUnusableEnPassant() {
+  const Square ep = epSquare[0];
+  if (ep == noEpSquare) return;
+  const Colour mover = sideToMove, other = static_cast<Colour>(1 - mover);
+  const int forward = mover == White ? 16 : -16;
+  const bool usable = board[ep] == 0 && board[ep + forward] == 0 && board[ep - forward] == (pawnBit | other);
+  if (usable) return;
+  hashKey[0] ^= enPassantHashTable[fileOf(ep)];
+  epSquare[0] = noEpSquare;
+}
+
+}  // namespace
+
+const char* setUpFenPosition(const char* fen) {
+  if (!loadFen(fen)) return "not a position (ranks, pieces, one king a side, side to move, castling, en passant)";
+  const Colour other = static_cast<Colour>(1 - sideToMove);
+  if (isAttacked(kingSquare[other], sideToMove)) return "the side not to move is in check";
+  dropUnusableEnPassant();
+  return nullptr;
+}
+
+bool findCoordinateMove(const char* text, Move& move) {
+  const size_t length = strlen(text);
+  if (length < 4 || length > 5) return false;
+  const Square from = squareNamed(text), to = squareNamed(text + 2);
+  if (from == 0 || to == 0) return false;
+  PieceCode kind = queenBit;
+  if (length == 5) {
+    kind = promotionKindNamed(text[4]);
+    if (kind == 0) return false;
+  }
+  Move* list = nullptr;
+  uint16_t count = 0;
+  generateMoves(list, count);
+  bool found = false;
+  for (uint16_t i = 0; i < count && !found; ++i) {
+    const Move& m = list[i];
+    if (m.from != from || m.to != to) continue;
+    if ((m.flags & flagPromotion) && !(m.promotion & kind)) continue;
+    if (!(m.flags & flagPromotion) && length == 5) continue;  // a letter on a move that promotes nothing
+    move = m;
+    found = true;
+  }
+  if (count > 0) releaseMoveList(list);
+  return found;
+}
+
+bool playCoordinateMove(const char* text) {
+  if (gamePly >= kMaxGamePlies) return false;
+  Move move{};
+  if (!findCoordinateMove(text, move)) return false;
+  makeMove(move);
+  return true;
+}
+
+Move firstLegalMove() {
+  Move* list = nullptr;
+  uint16_t count = 0;
+  generateMoves(list, count);
+  Move first{};
+  if (count > 0) {
+    first = list[0];
+    releaseMoveList(list);
+  }
+  return first;
+}
+
+void setThinkLimits(const ThinkLimits& limits) {
+  // Each search's limits replace the last ones; the lag measured over the
+  // game's moves stays.
+  engineClockMs = -1;
+  incrementMs = 0;
+  sessionMoves = 0;
+  perMoveMs = -1;
+  depthOnly = 0;
+  movesToGoGiven = 0;
+  nodeLimit = limits.nodes > 0 ? limits.nodes : kNoNodeLimit;
+  maxDepth = limits.depth > 0 && limits.depth < 80 ? limits.depth : 80;
+  if (limits.infinite) {
+    timeBudget = 10000000;
+    depthOnly = 1;  // no default move time: the front end stops it
+    return;
+  }
+  if (limits.moveTimeMs >= 0) {
+    perMoveMs = limits.moveTimeMs;
+    timeBudget = limits.moveTimeMs > 2000000000 ? 2000000000 : static_cast<int>(limits.moveTimeMs);
+    return;
+  }
+  if (limits.clockMs >= 0) {
+    incrementMs = limits.incrementMs > 0 ? limits.incrementMs : 0;
+    movesToGoGiven = limits.movesToGo > 0 ? limits.movesToGo : 0;
+    noteClock(limits.clockMs);
+    const int64_t clock = limits.clockMs / 10 > 2000000000 ? 2000000000 : limits.clockMs / 10;
+    const int tenth = movesToGoGiven / 10;
+    timeBudget = clockTimeBudget(static_cast<int>(clock), incrementMs, timeAdjust, tenth);
+    return;
+  }
+  if (limits.depth > 0 || limits.nodes > 0) {
+    // Depth or nodes alone: the search runs to them, as under "sd".
+    timeBudget = 33554432;
+    depthOnly = 1;
+  }
+}
+
+bool endgameReachedNow() {
+  if (endgameFlag || analyzeMode) return false;
+  if (static_cast<uint32_t>(material[White]) > 5000 || static_cast<uint32_t>(material[Black]) > 5000) return false;
+  endgameFlag = 1;
+  return true;
+}
+
+void searchPosition(int8_t depthLimit) {
+  engineSide = sideToMove;
+  think(depthLimit, bestMove, bestScore);
+}
+
+void thinkForEngine(int8_t depthLimit, bool waitingLinesQueued) {
+  setMoveTimeLimits(gamePly);
+  if (waitingLinesQueued) queueLinesAlreadyWaiting();
+  watchMoveNow = 1;
+  searchPosition(depthLimit);
+  watchMoveNow = 0;
+}

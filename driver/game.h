@@ -1,0 +1,58 @@
+// The game both protocol front ends play: setting it up, playing moves into
+// it, and the engine's search of its position under limits. The front ends
+// read their commands and write their own text; what is done to the game is
+// done here.
+#pragma once
+#include <cstdint>
+
+#include "core/types.h"
+
+// A new game: the settings file, the tables, the initial position and the
+// game's flags. The set-up's printed lines are the front end's.
+void startNewGame();
+// Every flag one game leaves behind for the next, as a fresh process has
+// it: for a front end that plays many games in one process.
+void resetGameFlags();
+
+// Position set-ups within a game: the keys and the table stay, so what the
+// search learnt of the game's positions is kept.
+void setUpStartPosition();
+// nullptr when the text set the position up, else what was wrong with it
+// (the position is then undefined: set up another).
+const char* setUpFenPosition(const char* fen);
+
+// The legal move that a coordinate text names: e2e4, a castling as the
+// king's move (e1g1), a promotion by its letter (e7e8n; none means a queen).
+bool findCoordinateMove(const char* text, Move& move);
+bool playCoordinateMove(const char* text);
+// The first legal move of the position, or a move with from 0 when none.
+Move firstLegalMove();
+
+// What a front end asks of the engine's next search; -1 or 0 for "none".
+struct ThinkLimits {
+  int depth;            // plies, 0: no limit
+  uint64_t nodes;       // 0: no limit
+  int64_t moveTimeMs;   // -1: none
+  int64_t clockMs;      // the engine's clock, -1: none
+  int64_t incrementMs;
+  int movesToGo;        // 0: no control in sight
+  bool infinite;        // until the front end stops it
+};
+// Sets the search's limits from the record, as the xboard commands set them
+// from "sd", "st", "level" and "time".
+void setThinkLimits(const ThinkLimits& limits);
+
+// The endgame test before each of the engine's searches: true at the moment
+// both sides' material first falls to the endgame's (the flag is then set).
+bool endgameReachedNow();
+
+// The engine's turn in the current position: the phase and census, the
+// move's time limits, then the search, watching the input through the front
+// end's classifier. With waitingLinesQueued, lines already waiting when it
+// starts are the command loop's and never stop it (xboard: a script piped
+// in); otherwise the classifier sees them too (UCI: a "stop" sent at once).
+// bestMove and bestScore hold the result; noLegalMove and turnAbandoned say
+// when there is none.
+void thinkForEngine(int8_t depthLimit, bool waitingLinesQueued);
+// The search alone, for the side to move (analysis, and the turn above).
+void searchPosition(int8_t depthLimit);
