@@ -76,11 +76,11 @@ int movesToControl(int ply) {
   return sessionMoves - played % sessionMoves;
 }
 
-void setMoveTimeLimits(int ply) {
+namespace {
+
+void limitsFromTheClock(int ply) {
   budgetCap = hardTimeLimit = kNoTimeLimit;
-  // Charged once: the set-up's time was the first move's.
-  const int64_t reserve = moveOverheadMs + setUpDebtMs;
-  setUpDebtMs = 0;
+  const int64_t reserve = moveOverheadMs;
   if (perMoveMs >= 0) {
     // "st": the move itself is the time control; a clock, when sent, may
     // only shorten it.
@@ -110,6 +110,18 @@ void setMoveTimeLimits(int ply) {
     timeBudget = kDefaultMoveMs;
     hardTimeLimit = kDefaultHardMs;
   }
+}
+
+}  // namespace
+
+void setMoveTimeLimits(int ply) {
+  limitsFromTheClock(ply);
+  // The set-up's time was this move's: it comes off the limits once.
+  if (setUpDebtMs > 0 && hardTimeLimit < kNoTimeLimit) {
+    hardTimeLimit = atLeastZero(hardTimeLimit - setUpDebtMs);
+    budgetCap = smaller(budgetCap, hardTimeLimit);
+  }
+  setUpDebtMs = 0;
 }
 
 void clearMoveTimeLimits() { budgetCap = hardTimeLimit = kNoTimeLimit; }

@@ -200,17 +200,44 @@ ThinkingInput thinkingInput(InputClassifier classify) {
 }
 
 #ifdef _WIN32
-void* allocateLargeBlock(size_t bytes) { return malloc(bytes); }
-void releaseLargeBlock(void* block) { free(block); }
-#else
+// Committed pages read as zero and get their memory on first touch.
 void* allocateLargeBlock(size_t bytes) {
-  constexpr size_t kHugePage = size_t{2} << 20;
-  const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-  void* block = nullptr;
-  if (posix_memalign(&block, kHugePage, rounded) != 0) return nullptr;
-  // Only advice: without huge pages the table works the same.
+  return VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+}
+void releaseLargeBlock(void* block, size_t) {
+  if (block != nullptr) VirtualFree(block, 0, MEM_RELEASE);
+}
+#else
+namespace {
+
+constexpr size_t kHugePage = size_t{2} << 20;
+
+size_t wholeHugePages(size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
+
+}  // namespace
+
+void* allocateLargeBlock(size_t bytes) {
+  const size_t rounded = wholeHugePages(bytes);
+  // One huge page more than needed, then the ends trimmed to 2 MB boundaries.
+  void* mapped = mmap(nullptr, rounded + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return nullptr;
+  char* const start = static_cast<char*>(mapped);
+  const size_t head = (kHugePage - reinterpret_cast<uintptr_t>(start) % kHugePage) % kHugePage;
+  char* const block = start + head;
+  if (head > 0) munmap(start, head);
+  munmap(block + rounded, kHugePage - head);
+  // A write to each 2 MB range before the advice gives the range its page
+  // table: every later fault in the block then maps one small page, and none
+  // waits while the kernel gathers (compacts) memory for a huge page, as the
+  // faults of the start-up did, for up to 1.75 s on a busy machine. With the
+  // advice, khugepaged merges the ranges into huge pages in the background;
+  // without huge pages the table works the same.
+  for (size_t offset = 0; offset < rounded; offset += kHugePage) static_cast<volatile char*>(block)[offset] = 0;
   madvise(block, rounded, MADV_HUGEPAGE);
   return block;
 }
-void releaseLargeBlock(void* block) { free(block); }
+
+void releaseLargeBlock(void* block, size_t bytes) {
+  if (block != nullptr) munmap(block, wholeHugePages(bytes));
+}
 #endif

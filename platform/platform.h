@@ -15,11 +15,13 @@ double clockSeconds();         // same clock, seconds with a fraction
 bool inputPending();           // a byte is waiting on standard input
 
 // A block for a large table that is read at random (the transposition
-// table): on Linux aligned to 2 MB and offered huge pages, so that its
-// accesses are not also misses of the address translation. Released with
-// releaseLargeBlock; nullptr when memory runs out.
+// table), all zero; its memory is taken on first touch, so asking for it
+// costs next to nothing. On Linux it is aligned to 2 MB and left to become
+// huge pages in the background, so that its accesses are not also misses of
+// the address translation, without any fault waiting for one. Released with
+// releaseLargeBlock and the same size; nullptr when memory runs out.
 void* allocateLargeBlock(size_t bytes);
-void releaseLargeBlock(void* block);
+void releaseLargeBlock(void* block, size_t bytes);  // nullptr: nothing to release
 
 // Line input for the command loop: lines the search read while it watched
 // the input are handed out first. Returns false at end of input. At most size - 1

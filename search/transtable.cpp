@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "board/position.h"
 #include "config/settings.h"
@@ -25,6 +26,10 @@ uint8_t promotionIndex[128];
 PieceCode promotionPiece[4];
 
 namespace {
+
+// Entries of the block transTable points to, released with the size it was
+// asked for.
+size_t allocatedEntries = 0;
 
 // Entries of the whole table (both levels).
 uint32_t tableEntries() { return uint32_t{1} << (nrTtBits + 1); }
@@ -65,11 +70,15 @@ inline void unpack(const TtEntry& e, TtHit& hit) {
 
 void allocTransTable() {
   // nrTtBits still holds the full size B while the table is built.
-  size_t entries = size_t{1} << nrTtBits;
-  releaseLargeBlock(transTable);
+  const size_t entries = size_t{1} << nrTtBits;
+  // A fresh block even for the same size: fresh memory is zero and a zero
+  // lockWord is an empty slot, so nothing is written now. Clearing the old
+  // block in place would fault in, there and then, every page no search has
+  // touched yet: all of them when "edit" follows "new" (50 ms at 84 MB).
+  releaseLargeBlock(transTable, allocatedEntries * sizeof(TtEntry));
   transTable = static_cast<TtEntry*>(allocateLargeBlock(entries * sizeof(TtEntry)));
   if (transTable == nullptr) reportOutOfMemory();
-  for (size_t i = 0; i < entries; ++i) transTable[i].lockWord = 0;
+  allocatedEntries = entries;
 }
 
 void initTransTable() {
@@ -99,8 +108,9 @@ void initTransTable() {
 }
 
 void clearTransTable() {
-  uint32_t entries = tableEntries();
-  for (uint32_t i = 0; i < entries; ++i) transTable[i].lockWord = 0;
+  // Whole entries, as a fresh table has them: whole-line stores, two to
+  // three times as fast as a store to each lockWord.
+  memset(transTable, 0, size_t{tableEntries()} * sizeof(TtEntry));
 }
 
 void buildPackingTables() {

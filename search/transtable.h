@@ -51,6 +51,9 @@ void initTransTable();
 // Empties every slot of the table as it stands (bench and tests: a fresh table
 // without the start-up lines).
 void clearTransTable();
+// A new, empty table of 2^nrTtBits entries (the full size, before
+// initTransTable halves nrTtBits) in place of the old one: fresh memory, so
+// nothing is cleared and its pages are taken as the search touches them.
 void allocTransTable();
 void buildPackingTables();
 bool ttProbe(uint64_t key, TtHit& hit);

@@ -200,3 +200,43 @@ TEST_F(MoveText, GameTooLongIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// The coordinate form of the moves a GUI reads and sends: castling as the
+// king's two-square step, the promoted piece's letter, en passant as the
+// pawn's own squares; the null move for none.
+TEST(CoordinateText, SpecialMovesAndNone) {
+  struct Case {
+    const char* fen;
+    uint8_t flags;         // the move of the list with these flags
+    PieceCode promotion;   // and this promotion kind, 0 for none
+    const char* expected;
+  };
+  const Case kCases[] = {
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", flagCastleShort, 0, "e1g1"},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", flagCastleLong, 0, "e1c1"},
+      {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", flagCastleLong, 0, "e8c8"},
+      {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", flagPromotion, knightBit, "a7a8n"},
+      {"4k3/8/8/8/8/8/p7/4K3 b - - 0 1", flagPromotion, rookBit, "a2a1r"},
+      {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", flagEnPassant, 0, "e5d6"},
+  };
+  for (const Case& c : kCases) {
+    ASSERT_TRUE(setUpFen(c.fen)) << c.fen;
+    bool found = false;
+    for (const Move& m : legalMoves()) {
+      if (!(m.flags & c.flags) || (c.promotion && !(m.promotion & c.promotion))) continue;
+      char text[8];
+      coordinateText(m, text);
+      EXPECT_STREQ(text, c.expected) << c.fen;
+      found = true;
+      break;
+    }
+    EXPECT_TRUE(found) << c.fen << ": no such move";
+  }
+  char text[8];
+  coordinateText(Move{}, text);
+  EXPECT_STREQ(text, "0000");
+}
+
+}  // namespace

@@ -56,6 +56,7 @@ TEST(TimeControl, EveryMoveAtItsLimitStillNeverFlags) {
     int64_t perMoveMs; // "st", -1 for none
     int64_t lagMs;     // what the GUI adds to every move
     int moves;
+    bool movesToGo = false;  // the GUI counts the moves to the control (UCI), with a 10 ms overhead
   };
   const Case cases[] = {
       {"1 min + 1 s", 60000, 1000, 0, -1, 5, 200},
@@ -72,15 +73,24 @@ TEST(TimeControl, EveryMoveAtItsLimitStillNeverFlags) {
       {"100 ms sudden death", 100, 0, 0, -1, 2, 20},
       {"st 1", -1, 0, 0, 1000, 5, 50},
       {"st 1 with its clock, slow GUI", 1000, 0, 0, 1000, 100, 50},
+      {"UCI 10 s + 0.1 s", 10000, 100, 0, -1, 5, 200, true},
+      {"UCI 1 s + 0.01 s", 1000, 10, 0, -1, 5, 200, true},
+      {"UCI 40 moves in 1 min", 60000, 0, 40, -1, 5, 200, true},
+      {"UCI 1 move per 2 s, slow GUI", 2000, 0, 1, -1, 60, 50, true},
   };
   for (const Case& c : cases) {
     freshControls();
     incrementMs = c.incrementMs;
     sessionMoves = c.sessionMoves;
     perMoveMs = c.perMoveMs;
+    if (c.movesToGo) {
+      sessionMoves = 0;
+      moveOverheadMs = 10;
+    }
     int64_t clock = c.baseMs;
     for (int move = 0; move < c.moves; ++move) {
       if (c.perMoveMs >= 0) clock = c.baseMs;  // each move has its own clock
+      if (c.movesToGo) movesToGoGiven = c.sessionMoves > 0 ? c.sessionMoves - move % c.sessionMoves : 0;
       if (c.baseMs >= 0) noteClock(clock / 10 * 10);  // "time" is in centiseconds
       timeBudget = c.perMoveMs >= 0 ? static_cast<int>(c.perMoveMs)
                                     : clockTimeBudget(static_cast<int>(clock / 10), c.incrementMs, 0, 0);
@@ -101,6 +111,46 @@ TEST(TimeControl, EveryMoveAtItsLimitStillNeverFlags) {
     }
   }
   observedLagMs = 0;
+  movesToGoGiven = 0;
+  moveOverheadMs = 0;
+}
+
+// What the clock charged before the search began comes off that move's limit
+// once: the new game's set-up while "go" waited, and the user's overhead on
+// every move.
+TEST(TimeControl, ReservesComeOffTheHardLimit) {
+  struct Case {
+    const char* name;
+    int64_t perMoveMs, clockMs, debtMs, overheadMs;
+  };
+  const Case cases[] = {
+      {"st 1, set-up debt", 1000, -1, 400, 0},
+      {"clock 10 s, set-up debt", -1, 10000, 300, 0},
+      {"st 1, overhead", 1000, -1, 0, 50},
+      {"clock 10 s, overhead", -1, 10000, 0, 50},
+  };
+  for (const Case& c : cases) {
+    freshControls();
+    perMoveMs = c.perMoveMs;
+    if (c.clockMs >= 0) noteClock(c.clockMs);
+    setMoveTimeLimits(0);
+    const int64_t plain = hardTimeLimit;
+    setUpDebtMs = c.debtMs;
+    moveOverheadMs = c.overheadMs;
+    setMoveTimeLimits(0);
+    if (c.debtMs > 0) {
+      EXPECT_EQ(hardTimeLimit, plain - c.debtMs) << c.name;
+    } else {
+      EXPECT_LT(hardTimeLimit, plain) << c.name;
+    }
+    EXPECT_EQ(setUpDebtMs, 0) << c.name << ": the debt is paid once";
+    setMoveTimeLimits(0);
+    if (c.overheadMs == 0) {
+      EXPECT_EQ(hardTimeLimit, plain) << c.name << ": the next move has its whole limit";
+    }
+    moveOverheadMs = 0;
+  }
+  clearMoveTimeLimits();
 }
 
 TEST(TimeControl, DefaultBudgetOnlyWhenNoClockWasGiven) {
@@ -118,6 +168,8 @@ TEST(TimeControl, DefaultBudgetOnlyWhenNoClockWasGiven) {
       {"st 3\n", 3000, 3000 - lagReserve(3000)},
       {"st 3\ntime 100\n", 3000, 1000 - lagReserve(1000)}, // the clock may only shorten "st"
       {"st 3\ntime 100000\n", 3000, 3000 - lagReserve(3000)},
+      {"st 0.3\n", 300, 300 - lagReserve(300)},  // a fraction of a second is no zero
+      {"st 2.5\n", 2500, 2500 - lagReserve(2500)},
   };
   for (const Case& c : cases) {
     freshControls();

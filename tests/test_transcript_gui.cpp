@@ -2,6 +2,8 @@
 // positions (xboard's "a2a3"/"black" idiom, castling after "edit"), moves
 // before any "new" (GNOME Chess), the protocol's refusal line, game ends.
 // Each case is the command sequence of the GUI, checked on the built engine.
+#include <algorithm>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -165,3 +167,61 @@ TEST(GuiTranscript, GnomeChessCommandSequences) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rank of the first move's from square in the next depth-1 thinking line.
+int firstMoveRankAtDepthOne(EngineSession& s) {
+  if (!waitFor(s, "\n 1 ")) return 0;
+  if (!waitFor(s, "\n")) return 0;
+  const std::string consumed = s.output.substr(0, s.consumed);
+  const std::string line = consumed.substr(consumed.rfind("\n 1 ", consumed.size() - 2));
+  --s.consumed;  // the line end also begins the next line
+  static const std::regex from(R"(^\n 1 -?\d+ \d+ \d+ [^a-h]*([a-h])([1-8])[-x])");
+  std::smatch m;
+  if (!std::regex_search(line, m, from)) return 0;
+  return m[2].str()[0] - '0';
+}
+
+}  // namespace
+
+// xboard's analysis mode sends the moves the user makes, "undo" and "new",
+// and never a second "analyze": the engine must analyse each new board.
+TEST(GuiTranscript, AnalysisFollowsTheBoard) {
+  struct Step {
+    const char* line;
+    std::vector<int> ranks;  // where the side to move's pieces stand
+  };
+  const Step steps[] = {
+      {"e2e4\n", {7, 8}}, {"e7e5\n", {1, 2, 4}}, {"g1f3\n", {5, 7, 8}}, {"undo\n", {1, 2, 4}}, {"new\n", {1, 2}},
+  };
+  EngineSession s;
+  ASSERT_TRUE(startEngine(s));
+  sendText(s, "xboard\nnew\npost\nanalyze\n");
+  ASSERT_TRUE(waitFor(s, "\n 2 ")) << s.output;
+  for (const Step& step : steps) {
+    sendText(s, step.line);
+    const int rank = firstMoveRankAtDepthOne(s);
+    EXPECT_NE(std::find(step.ranks.begin(), step.ranks.end(), rank), step.ranks.end())
+        << step.line << ": the analysis after it starts from rank " << rank << "\n" << unconsumed(s);
+    ASSERT_TRUE(waitFor(s, "\n 2 ")) << step.line << ": the new analysis stopped";
+  }
+  sendText(s, "exit\nquit\n");
+  const TranscriptResult r = finishEngine(s);
+  EXPECT_EQ(r.exitStatus, 0);
+}
+
+// use_coordinates: the move line and the thinking lines in coordinates, for
+// the GUIs that read no other form.
+TEST(GuiTranscript, CoordinatesOnRequest) {
+  EngineOptions options;
+  options.withSettings = true;
+  options.settings = "*use_coordinates 1\n";
+  const TranscriptResult r = runTranscript("xboard\nnew\nsd 3\npost\ngo\n", options);
+  const std::string out = afterLast(r.output, "depth set to 3");
+  EXPECT_TRUE(std::regex_search(out, std::regex("\nmove [a-h][1-8][a-h][1-8]\n"))) << out;
+  EXPECT_TRUE(std::regex_search(out, std::regex("\n 3 -?\\d+ \\d+ \\d+ [a-h][1-8][a-h][1-8] +[a-h][1-8][a-h][1-8] +"
+                                                "[a-h][1-8][a-h][1-8] ")))
+      << out;
+  EXPECT_FALSE(std::regex_search(out, std::regex("[a-h][1-8][-x][a-h][1-8]"))) << "a move in the design's form\n" << out;
+}

@@ -1,10 +1,13 @@
-// The transposition table: start-up, packing round trip, mate distances,
-// depth limit, keep methods, probe reads and the statistics helpers.
+// The transposition table: start-up, its block, packing round trip, mate
+// distances, depth limit, keep methods, probe reads and the statistics helpers.
 #include <gtest/gtest.h>
+
+#include <cstdint>
 
 #include "board/position.h"
 #include "config/settings.h"
 #include "driver/state.h"
+#include "platform/platform.h"
 #include "search/node.h"
 #include "driver/xboardtext.h"
 #include "search/transtable.h"
@@ -82,6 +85,51 @@ TEST(TransTableStartUp, DefaultSizeLinesAndLevels) {
   ttStore(a, 3, boundExact, 10, quiet("g1", "f3"), 100);
   ttStore(b, 3, boundExact, 20, quiet("b1", "c3"), 50);
   EXPECT_NE(transTable[0x1234u + 262144u].lockWord & 3, 0u);
+}
+
+TEST(TransTableStartUp, NewAndClearedTablesAreEmpty) {
+  // Every slot of both levels taken before each step, so that any survivor
+  // shows: a new game keeps the size, "memory" changes it.
+  struct Case {
+    const char* step;
+    int bits;  // 0: cleared in place
+  };
+  constexpr Case kCases[] = {{"same size", 16}, {"larger", 17}, {"cleared", 0}, {"smaller", 16}, {"cleared", 0}};
+  ASSERT_TRUE(setUpFen(kInitial));
+  requestedTtBits = 16;
+  capturedOutput([] { initTransTable(); });
+  for (const Case& c : kCases) {
+    const uint32_t before = uint32_t{2} << nrTtBits;
+    for (uint32_t i = 0; i < before; ++i) transTable[i].lockWord = boundExact;
+    if (c.bits != 0) {
+      requestedTtBits = c.bits;
+      capturedOutput([] { initTransTable(); });
+    } else {
+      clearTransTable();
+    }
+    EXPECT_EQ(countFilledEntries(), 0u) << c.step << ", 2^" << nrTtBits + 1 << " entries";
+  }
+  requestedTtBits = 0;
+}
+
+TEST(TransTableStartUp, LargeBlockIsZeroAlignedAndWritableToItsEnd) {
+  constexpr size_t kHugePage = size_t{2} << 20;
+  // Sizes about a 2 MB boundary, and the default table's twice, each block
+  // written at both ends before its release: a block handed out again must
+  // be zero all the same.
+  constexpr size_t kSizes[] = {1, kHugePage - 1, kHugePage, kHugePage + 1, size_t{20} << 19, size_t{20} << 19};
+  for (size_t bytes : kSizes) {
+    auto* block = static_cast<unsigned char*>(allocateLargeBlock(bytes));
+    ASSERT_NE(block, nullptr) << bytes;
+#ifdef __linux__
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % kHugePage, 0u) << bytes;
+#endif
+    size_t nonZero = 0;
+    for (size_t i = 0; i < bytes; ++i) nonZero += block[i] != 0;
+    EXPECT_EQ(nonZero, 0u) << bytes;
+    block[0] = block[bytes - 1] = 1;
+    releaseLargeBlock(block, bytes);
+  }
 }
 
 TEST(TransTableStartUp, TooSmallTableEndsTheProcess) {
