@@ -392,13 +392,17 @@ async function infiniteSearch(s) {
 }
 
 // A self-play game between two engine processes, with the clocks kept here
-// as a GUI keeps them: a side's time runs from "go" to its "bestmove".
+// as a GUI keeps them: a side's time runs from "go" to its "bestmove". A
+// move played without a search (nothing deeper than depth 1, no mate found)
+// while a second or more is on the clock, with a choice of moves, is a fault
+// too: a GUI shows an engine that has stopped thinking.
 async function game(white, black, baseMs, incMs, maxPlies) {
   const board = new Chess();
   const moves = [];
   const clock = { w: baseMs, b: baseMs };
   const lowest = { w: baseMs, b: baseMs };
   let longest = 0;
+  const unsearched = [];
   for (const s of [white, black]) {
     await within(s.engine.ucinewgame(), 10000, 'ucinewgame');
   }
@@ -409,6 +413,11 @@ async function game(white, black, baseMs, incMs, maxPlies) {
     const params = { wtime: Math.round(clock.w), btime: Math.round(clock.b), winc: incMs, binc: incMs };
     const search = await s.go(fen, params, clock[side] + 5000);
     longest = Math.max(longest, search.elapsed);
+    const deepest = Math.max(0, ...search.infos.map((info) => info.depth || 0));
+    const mateFound = search.infos.some((info) => info.score && info.score.kind === 'mate');
+    if (clock[side] >= 1000 && deepest <= 1 && !mateFound && board.moves().length > 1) {
+      unsearched.push(`${s.label} ${search.bestmove} at ply ${moves.length + 1} with ${Math.round(clock[side])} ms`);
+    }
     clock[side] -= search.elapsed;
     if (clock[side] < 0) {
       fault(`${baseMs / 1000} s + ${incMs / 1000} s game: ${side === 'w' ? 'White' : 'Black'} lost on time at ply ${moves.length + 1} ` +
@@ -419,6 +428,10 @@ async function game(white, black, baseMs, incMs, maxPlies) {
     clock[side] += incMs;
     if (!play(board, search.bestmove)) return; // reported as an illegal bestmove already
     moves.push(search.bestmove);
+  }
+  if (unsearched.length) {
+    fault(`${baseMs / 1000} s + ${incMs / 1000} s game: ${unsearched.length} move(s) played without a search, ` +
+      `the first: ${unsearched[0]} on the clock`);
   }
   let end = 'adjudicated at the ply limit';
   if (board.isCheckmate()) end = `${board.turn() === 'w' ? 'Black' : 'White'} mates`;
