@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "board/makemove.h"
+#include "board/movegen.h"
 #include "board/movetext.h"
 #include "board/position.h"
 #include "config/settings.h"
@@ -147,6 +148,9 @@ int tableBitsFor(int megabytes) {
   return bits;
 }
 
+// Set while a new game's settings are read: the game builds its table next.
+bool settingUpGame = false;
+
 void applyOption(int index, int value) {
   const UciOption& o = kOptions[index];
   if (o.settingKey != nullptr) {
@@ -159,7 +163,7 @@ void applyOption(int index, int value) {
     requestedTtBits = tableBitsFor(value);
     memoryCommandEnabled = 0;
     // A table in use is rebuilt at once; otherwise the next game builds it.
-    if (transTable != nullptr && nrTtBits != requestedTtBits - 1) initTransTable();
+    if (!settingUpGame && transTable != nullptr && nrTtBits != requestedTtBits - 1) initTransTable();
   } else if (strcmp(o.name, "Clear Hash") == 0) {
     if (transTable != nullptr) clearTransTable();
   } else if (strcmp(o.name, "Move Overhead") == 0) {
@@ -170,8 +174,10 @@ void applyOption(int index, int value) {
 }
 
 void reapplyOptions() {
+  settingUpGame = true;
   for (int i = 0; i < kOptionCount; ++i)
     if (optionSet[i] && kOptions[i].kind != OptionKind::button) applyOption(i, optionValue[i]);
+  settingUpGame = false;
 }
 
 void printOptions() {
@@ -409,6 +415,15 @@ void readGoLimits(ThinkLimits& limits) {
     }
     ++i;
   }
+  // "searchmoves" takes the moves after it, up to the next keyword.
+  rootMovesAllowedCount = 0;
+  for (int i = 1; i < tokenCount; ++i) {
+    if (!tokenIs(i, "searchmoves")) continue;
+    Move m{};
+    for (++i; i < tokenCount && rootMovesAllowedCount < kMaxMoves && findCoordinateMove(tokens[i], m); ++i)
+      rootMovesAllowed[rootMovesAllowedCount++] = m;
+    break;
+  }
   const bool white = sideToMove == White;
   limits.clockMs = white ? wtime : btime;
   limits.incrementMs = white ? winc : binc;
@@ -446,6 +461,7 @@ void commandGo() {
   forceMode = 0;
   thinkForEngine(static_cast<int8_t>(maxDepth), false);
   nodeLimit = kNoNodeLimit;
+  rootMovesAllowedCount = 0;
   if (limits.infinite && !turnAbandoned) waitForStop();
 
   Move move = bestMove;
@@ -461,6 +477,10 @@ void commandGo() {
     say("info depth %d score %s pv %s", reportedDepth > 0 ? reportedDepth : 1, score, text);
   }
   noteMoveTime(clockMilliseconds() - started);
+  // What an xboard game keeps of its engine's move for the next search: the
+  // score, and with a losing one the king's repeated moves in the lists.
+  lastBestScore = static_cast<float>(bestScore);
+  repeatKingMoves = lastBestScore < 0;
   char text[8];
   coordinateText(move, text);
   say("bestmove %s", text);

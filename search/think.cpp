@@ -24,6 +24,8 @@ int64_t deadline = 0;
 int depthCap = 96;
 uint8_t moveNowRequest = 0;
 uint8_t noLegalMove = 0;
+Move rootMovesAllowed[kMaxMoves];
+int rootMovesAllowedCount = 0;
 SearchHooks searchHooks{};
 
 namespace {
@@ -119,6 +121,24 @@ void startSearch() {
     depthCap = 12;
 }
 
+// The front end's list of root moves to search, when it gave one; a list
+// that names none of the legal moves leaves them all.
+void keepAllowedRootMoves(Root& root) {
+  if (rootMovesAllowedCount == 0) return;
+  uint16_t kept = 0;
+  for (uint16_t i = 0; i < root.count; ++i) {
+    const Move m = root.list[i];
+    for (int j = 0; j < rootMovesAllowedCount; ++j) {
+      const Move& a = rootMovesAllowed[j];
+      if (a.from == m.from && a.to == m.to && a.promotion == m.promotion) {
+        root.list[kept++] = m;
+        break;
+      }
+    }
+  }
+  if (kept > 0) root.count = kept;
+}
+
 // A depth limit of 0: the capture search of the root alone, which chooses no
 // move and changes no value.
 void searchCapturesOnly(Move& bestMoveOut) {
@@ -149,6 +169,7 @@ bool prepareRoot(Root& root, int8_t limit) {
   root.count = 0;
   generateMoves(root.list, root.count);
   if (root.count == 0) return false;
+  keepAllowedRootMoves(root);
   sortRootMoves(root.list, root.count);
 
   if (transpo) {

@@ -16,6 +16,11 @@ extern uint8_t moveNowRequest;
 // driver then ends the game.
 extern uint8_t noLegalMove;
 
+// Written by the front end: when not 0, the root searches only these of its
+// moves (UCI's searchmoves); nothing else of the search changes.
+extern Move rootMovesAllowed[kMaxMoves];
+extern int rootMovesAllowedCount;
+
 // Searches the position for the side to move, which the caller has made
 // engineSide (move texts and the castling bonus depend on it).
 void think(int8_t limit, Move& bestMoveOut, int16_t& bestScoreOut);
