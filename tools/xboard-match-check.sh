@@ -8,6 +8,9 @@
 #
 #   tools/xboard-match-check.sh WORKDIR GAMES
 #
+# MORVANE_MATCH_NAME is our engine's name in the PGN (default MorVane), and
+# MORVANE_MATCH_PROTOCOL (xboard or uci) names the match in the verdict.
+#
 # The texts matched below are xboard 4.9's, seen in its logs for engines that
 # misbehave on purpose: "Xboard: Forfeit due to invalid move: e2e5 (...)" for an
 # illegal or unreadable move, "False draw claim: '...'" and
@@ -17,6 +20,8 @@ set -uo pipefail
 
 work=$1
 games=$2
+name=${MORVANE_MATCH_NAME:-MorVane}
+protocol=${MORVANE_MATCH_PROTOCOL:-xboard}
 pgn=$work/g.pgn
 log=$work/d.txt
 faults=0
@@ -55,14 +60,17 @@ played=$(grep -c . <<<"$summary")
 ((played == games)) || fault "$played of $games games saved"
 
 wins=0 draws=0 losses=0 n=0
+opponent=opponent
 while IFS='|' read -r white black result reason; do
   n=$((n + 1))
-  if [[ $white == MorVane* ]]; then
+  if [[ $white == "$name"* ]]; then
     ours=white
-  elif [[ $black == MorVane* ]]; then
+    opponent=$black
+  elif [[ $black == "$name"* ]]; then
     ours=black
+    opponent=$white
   else
-    fault "game $n: neither side is MorVane ($white - $black)"
+    fault "game $n: neither side is $name ($white - $black)"
     continue
   fi
   echo "game $n: $white - $black  $result  {$reason}"
@@ -81,7 +89,7 @@ while IFS='|' read -r white black result reason; do
   # "White wins on time": Black's flag fell.
   if [[ $reason == *"wins on time"* ]]; then
     if [[ ($ours == white && $reason == Black*) || ($ours == black && $reason == White*) ]]; then
-      fault "game $n: MorVane lost on time"
+      fault "game $n: $name lost on time"
     fi
   fi
 done <<<"$summary"
@@ -93,13 +101,14 @@ if [[ -s $log ]]; then
   done | grep . && faults=$((faults + 1))
   # Our engine is "first". A move error or an "Illegal move" means its board
   # and xboard's differ; an "ERROR:" line is fatal; any other "Error" means it
-  # did not understand something xboard sent.
-  grep -E '^[0-9]+ <first : (Error|ERROR|Illegal move)' "$log" | sed 's/^[0-9]* <first : //' | sort | uniq -c |
+  # did not understand something xboard sent. Through polyglot, an engine
+  # fault it cannot translate arrives as "tellusererror".
+  grep -E '^[0-9]+ <first : (Error|ERROR|Illegal move|tellusererror)' "$log" | sed 's/^[0-9]* <first : //' | sort | uniq -c |
     while read -r count line; do
       echo "FAIL: engine said ($count times): $line"
   done | grep . && faults=$((faults + 1))
   moves=$(grep -cE '^[0-9]+ <first : move ' "$log" || true)
-  ((moves > 0)) || fault "MorVane sent no move"
+  ((moves > 0)) || fault "$name sent no move"
   # The time each move took as xboard saw it (from the last line sent to the
   # engine to its move), and the lowest clock it was given.
   awk '/^[0-9]+ >first : time /{ clock = $5 * 10 }
@@ -107,26 +116,28 @@ if [[ -s $log ]]; then
        /^[0-9]+ <first : move /{ used = $1 - sent; n++; total += used
          if (used > longest) { longest = used; at = clock }
          if (lowest == "" || clock < lowest) lowest = clock }
-       END { if (n) printf "MorVane moves: %d, %.0f ms on average, longest %d ms (with %d ms on its clock), lowest clock %d ms\n", n, total / n, longest, at, lowest }' "$log"
+       END { if (n) printf name " moves: %d, %.0f ms on average, longest %d ms (with %d ms on its clock), lowest clock %d ms\n", n, total / n, longest, at, lowest }' name="$name" "$log"
 fi
 if [[ -s $work/xboard.out ]] && grep -E 'Illegal move|exited unexpectedly|[Ff]atal' "$work/xboard.out"; then
   fault "xboard complained (above)"
 fi
 
 # Every engine process must end by itself with status 0: "quit" or end of input.
+# The wrapper notes each process as it starts (xboard's log names only
+# polyglot when it runs the engine through polyglot).
 if [[ -f $work/engine-status ]]; then
-  started=$(grep -c '^StartChildProcess .*morvane-under-test' "$log" || true)
+  started=$(grep -c . "$work/engine-pids" 2>/dev/null || true)
   ended=$(grep -c . "$work/engine-status" || true)
   bad=$(grep -vcx 0 "$work/engine-status" || true)
-  ((bad == 0)) || fault "MorVane exited with a non-zero status $bad time(s): $(grep -vx 0 "$work/engine-status" | tr '\n' ' ')(above 128: killed by signal status-128)"
-  ((ended >= started)) || fault "$started MorVane processes started, only $ended ended"
+  ((bad == 0)) || fault "$name exited with a non-zero status $bad time(s): $(grep -vx 0 "$work/engine-status" | tr '\n' ' ')(above 128: killed by signal status-128)"
+  ((ended >= started)) || fault "$started $name processes started, only $ended ended"
 else
-  fault "no MorVane process ended"
+  fault "no $name process ended"
 fi
 
-echo "match result: MorVane $wins wins, $draws draws, $losses losses (HoiChess $losses-$draws-$wins)"
+echo "match result: $name $wins wins, $draws draws, $losses losses ($opponent $losses-$draws-$wins)"
 if ((faults)); then
   echo "$faults fault(s)"
   exit 1
 fi
-echo "xboard match clean"
+echo "$protocol match clean"

@@ -8,7 +8,16 @@
 # or hoichess is not installed (the test is then skipped; 1 instead when
 # MORVANE_MATCH_REQUIRED=1, as in CI, where a skipped match must fail).
 #
+# With MORVANE_MATCH_PROTOCOL=uci (tools/uci-match.sh) the engine speaks UCI
+# and xboard runs it through polyglot, which translates; the checks are the
+# same, and polyglot's own verdicts (an illegal engine move makes it resign)
+# end up in xboard's PGN and log.
+#
 # Environment:
+#   MORVANE_MATCH_PROTOCOL xboard (default) or uci
+#   MORVANE_MATCH_NAME     the engine's name in the PGN, as it announces it
+#                          (default MorVane; in UCI mode polyglot passes on
+#                          the engine's "id name")
 #   MORVANE_MATCH_GAMES    games, colours alternating (default 2)
 #   MORVANE_MATCH_TC       time per game and side, minutes[:seconds] (default 0:30)
 #   MORVANE_MATCH_INC      increment per move in seconds (default 0)
@@ -31,6 +40,12 @@ fi
 
 here=$(cd "$(dirname "$0")" && pwd)
 engine=${1:-$here/../build/morvane}
+protocol=${MORVANE_MATCH_PROTOCOL:-xboard}
+case $protocol in
+  xboard) tools=() ;;
+  uci) tools=(/usr/games/polyglot) ;;
+  *) echo "FAIL: MORVANE_MATCH_PROTOCOL=$protocol: xboard or uci"; exit 1 ;;
+esac
 games=${MORVANE_MATCH_GAMES:-2}
 tc=${MORVANE_MATCH_TC:-0:30}
 inc=${MORVANE_MATCH_INC:-0}
@@ -38,7 +53,7 @@ inc=${MORVANE_MATCH_INC:-0}
 xboard=/usr/games/xboard
 hoichess=/usr/games/hoichess
 opponent=${MORVANE_MATCH_OPPONENT:-$hoichess -x}
-for tool in "$xboard" "${opponent%% *}" xvfb-run xauth; do
+for tool in "$xboard" "${opponent%% *}" xvfb-run xauth "${tools[@]}"; do
   if ! command -v "$tool" >/dev/null; then
     if [[ ${MORVANE_MATCH_REQUIRED:-0} == 1 ]]; then
       echo "FAIL: $tool is not installed (MORVANE_MATCH_REQUIRED=1: the match may not be skipped)"
@@ -71,7 +86,7 @@ limit=${MORVANE_MATCH_TIMEOUT:-$((games * (tc_seconds + 200 * ${inc%.*}) * 2 * 5
 if [[ -n ${MORVANE_MATCH_DIR:-} ]]; then
   work=$MORVANE_MATCH_DIR
   mkdir -p "$work"
-  rm -f "$work"/g.pgn "$work"/d.txt "$work"/xboard.out "$work"/engine-status "$work"/engine-pids
+  rm -f "$work"/g.pgn "$work"/d.txt "$work"/xboard.out "$work"/engine-status "$work"/engine-pids "$work"/polyglot.log
   keep=1
 else
   work=$(mktemp -d)
@@ -90,6 +105,24 @@ echo "\$status" >>'$work/engine-status'
 exit \$status
 EOF
 chmod +x "$work/morvane-under-test"
+first=$work/morvane-under-test
+if [[ $protocol == uci ]]; then
+  # polyglot runs the wrapper in its working directory (-fd) and logs both
+  # sides of its translation there. Its resigning and book are off: every
+  # move is the engine's.
+  cat >"$work/polyglot.ini" <<EOF
+[PolyGlot]
+EngineDir = $work
+EngineCommand = $work/morvane-under-test
+Log = true
+LogFile = $work/polyglot.log
+Resign = false
+Book = false
+[Engine]
+Hash = 16
+EOF
+  first="/usr/games/polyglot $work/polyglot.ini"
+fi
 
 # An engine that ignored "quit" is still running: end it (the checker has
 # already counted it as not ended).
@@ -102,7 +135,7 @@ stop_engines() {
   done
 }
 
-echo "xboard match: $(basename "$engine") vs ${opponent%% *}, $games games, $tc + $inc s per side, limit ${limit} s${MORVANE_MATCH_FEN:+, from $MORVANE_MATCH_FEN}"
+echo "$protocol match: $(basename "$engine") vs ${opponent%% *}, $games games, $tc + $inc s per side, limit ${limit} s${MORVANE_MATCH_FEN:+, from $MORVANE_MATCH_FEN}"
 # xboard finds "~/.xboardrc" through the password database, not $HOME, and
 # reads it before the command line: the options below override what matters.
 user_rc=$(getent passwd "$(id -u)" | cut -d: -f6)/.xboardrc
@@ -114,7 +147,7 @@ status=0
 (cd "$work" && HOME=$home timeout --kill-after=10 "$limit" \
   xvfb-run -a "$xboard" \
   -settingsFile "$home/xboardrc" -saveSettingsFile "$home/xboardrc" \
-  -fcp "$work/morvane-under-test" -fd "$work" \
+  -fcp "$first" -fd "$work" \
   -scp "$opponent" -sd "$work" \
   -matchGames "$games" -tc "$tc" -inc "$inc" "${positions[@]}" \
   -autoCallFlag true -testClaims true \
@@ -140,7 +173,7 @@ fi
 
 # The engines get "quit" as xboard leaves; give the last one a moment to go.
 for _ in $(seq 50); do
-  started=$(grep -c '^StartChildProcess .*morvane-under-test' "$work/d.txt" || true)
+  started=$(grep -c . "$work/engine-pids" 2>/dev/null || true)
   ended=$(wc -l <"$work/engine-status" 2>/dev/null || echo 0)
   ((ended >= started)) && break
   sleep 0.1
