@@ -70,3 +70,33 @@ if ! diff -u "$work/linux.txt" "$work/windows.txt"; then
 fi
 echo "wine transcript: $(wc -l <"$work/linux.txt") lines alike, $moves moves:"
 grep -E '^(move |pong |feature myname|morvane terminating)' "$work/linux.txt"
+
+# The same for a UCI session. Its input ends at once, as a pipe that stays
+# open does not work under wine (its pending-input test on a Unix pipe
+# waits for the next line); a UCI search stops at the end of input, at its
+# first look at the input, so both builds stop at the same node.
+uci_input='uci
+setoption name Hash value 160
+isready
+position startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 g8f6 e1g1
+go depth 4
+'
+(cd "$work/linux" && printf '%s' "$uci_input" | "$linux_engine") >"$work/linux-uci.out"
+(cd "$work/windows" && printf '%s' "$uci_input" |
+  WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+    "$wine" "$windows_exe") >"$work/windows-uci.out" 2>>"$work/wine.err"
+normalise_uci() { sed -E -e 's/\r$//' -e 's/ nps [0-9]+ time [0-9]+ / nps N time T /' "$1"; }
+normalise_uci "$work/linux-uci.out" >"$work/linux-uci.txt"
+normalise_uci "$work/windows-uci.out" >"$work/windows-uci.txt"
+if (($(grep -c '^bestmove ' "$work/linux-uci.txt" || true) != 1)); then
+  echo "FAIL: the Linux engine gave no bestmove under UCI"
+  cat "$work/linux-uci.out"
+  exit 1
+fi
+if ! diff -u "$work/linux-uci.txt" "$work/windows-uci.txt"; then
+  echo "FAIL: the Windows build (under wine) answers differently under UCI (- Linux, + Windows)"
+  cat "$work/wine.err"
+  exit 1
+fi
+echo "wine UCI transcript: $(wc -l <"$work/linux-uci.txt") lines alike:"
+grep -E '^(id name|bestmove )' "$work/linux-uci.txt"
