@@ -328,6 +328,7 @@ ThinkingInput classifyUciInput(const char* line) {
 void startGameIfWanted() {
   if (!newGameWanted && gameStarted) return;
   resetGameFlags();
+  clearTimeControls();  // as xboard's "new": the last game's clock is no lag of this one
   startNewGame();
   gameStarted = true;
   newGameWanted = false;
