@@ -95,11 +95,25 @@ void dropUnusableEnPassant() {
 
 }  // namespace
 
+// The key tells the side to move by the parity of the ply (make adds
+// movedHash at every move): with Black to move the position becomes ply 1
+// of the record, so that it has the key it has when reached by moves, and
+// the table's entries of one set-up serve the next.
+void blackToMoveAtPlyOne() {
+  castleRights[1] = castleRights[0];
+  epSquare[1] = epSquare[0];
+  hashKey[1] = hashKey[0] ^ movedHash;
+  lastIrreversible[1] = 1;
+  gameMoves[0] = Move{};
+  gamePly = recordLength = 1;
+}
+
 const char* setUpFenPosition(const char* fen) {
   if (!loadFen(fen)) return "not a position (ranks, pieces, one king a side, side to move, castling, en passant)";
   const Colour other = static_cast<Colour>(1 - sideToMove);
   if (isAttacked(kingSquare[other], sideToMove)) return "the side not to move is in check";
   dropUnusableEnPassant();
+  if (sideToMove == Black) blackToMoveAtPlyOne();
   return nullptr;
 }
 

@@ -18,7 +18,8 @@ void resetGameFlags();
 // search learnt of the game's positions is kept.
 void setUpStartPosition();
 // nullptr when the text set the position up, else what was wrong with it
-// (the position is then undefined: set up another).
+// (the position is then undefined: set up another). With Black to move the
+// position is ply 1 of the record, as in a game from the initial position.
 const char* setUpFenPosition(const char* fen);
 
 // The legal move that a coordinate text names: e2e4, a castling as the

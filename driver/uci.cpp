@@ -108,10 +108,12 @@ struct UciOption {
 constexpr const char* kKeepMethods[] = {"New", "Old", "Deep", "Big1", "BigAll"};
 constexpr const char* kKeepMethodKeys[] = {"Use_New", "Use_Old", "Use_Deep", "Use_Big1", "Use_BigAll"};
 
+constexpr int kMoveOverheadDefault = 10;
+
 constexpr UciOption kOptions[] = {
     {"Hash", OptionKind::spin, 10, 1, 160, nullptr, false},
     {"Clear Hash", OptionKind::button, 0, 0, 0, nullptr, false},
-    {"Move Overhead", OptionKind::spin, 10, 0, 5000, nullptr, false},
+    {"Move Overhead", OptionKind::spin, kMoveOverheadDefault, 0, 5000, nullptr, false},
     {"Keep Method", OptionKind::combo, 3, 0, 4, nullptr, true},
     {"Pawn Value", OptionKind::spin, 80, 1, 3999, "pawn_value", true},
     {"Knight Value", OptionKind::spin, 300, 0, 3999, "knight_value", true},
@@ -319,8 +321,13 @@ ThinkingInput classifyUciInput(const char* line) {
     return inputMoveNow;
   }
   if (firstWordIs(line, "quit")) return inputEndsTurn;
-  if (lineIsWord(line, "ponderhit")) return inputAnswered;
-  return inputNone;  // kept for after the search
+  // The commands that change the game wait for the search; every other line
+  // (blank, "debug", unknown) is passed over now, so that however many come,
+  // the queue keeps room for "stop".
+  constexpr const char* kKept[] = {"position", "go", "ucinewgame", "setoption", "uci"};
+  for (const char* word : kKept)
+    if (firstWordIs(line, word)) return inputNone;
+  return inputAnswered;
 }
 
 // --- Games and positions ------------------------------------------------------------
@@ -360,10 +367,10 @@ bool setUpPosition(const char* line, bool report) {
     return false;
   }
   if (!tokenIs(i, "moves")) return true;
-  // The engine is to move at the end: its colour decides the texts and the
-  // castling bonus as in an xboard game.
-  const int moves = tokenCount - i - 1;
-  engineSide = (moves % 2 == 0) ? sideToMove : static_cast<Colour>(1 - sideToMove);
+  // The moves are played as xboard's "force" plays a game's moves, with the
+  // engine as Black (a castling in them raises the castling incentive as
+  // there); the search then plays the side to move.
+  engineSide = Black;
   for (++i; i < tokenCount; ++i) {
     if (gamePly >= kMaxGamePlies) {
       if (report) say("info string game too long: moves from %s on ignored", tokens[i]);
@@ -377,8 +384,37 @@ bool setUpPosition(const char* line, bool report) {
   return true;
 }
 
+// The words of a line joined by single blanks.
+void normalise(const char* line, char* out, size_t size) {
+  size_t n = 0;
+  while (*line != '\0' && n + 1 < size) {
+    while (isBlank(*line)) ++line;
+    if (*line == '\0') break;
+    if (n > 0) out[n++] = ' ';
+    while (*line != '\0' && !isBlank(*line) && n + 1 < size) out[n++] = *line++;
+  }
+  out[n] = '\0';
+}
+
+// The game went on from the last position: the same start with the same
+// moves and maybe more. A position that does not is another game's, even
+// without "ucinewgame" (analysis, GUIs that never send it): the phase, the
+// census and what the searches left are then reset as for a new game.
+bool continuesLastPosition(const char* line) {
+  static char last[kLineSize], next[kLineSize];
+  if (!positionGiven) return false;
+  normalise(lastPosition, last, sizeof last);
+  normalise(line, next, sizeof next);
+  const size_t n = strlen(last);
+  if (strncmp(last, next, n) != 0) return false;
+  if (next[n] == '\0') return true;
+  if (next[n] != ' ') return false;
+  return strstr(last, " moves") != nullptr || strncmp(next + n, " moves", 6) == 0;
+}
+
 void commandPosition(const char* line) {
   startGameIfWanted();
+  if (!continuesLastPosition(line)) resetGameFlags();
   moveNowRequest = 0;  // a mated root leaves it set for the next search
   if (setUpPosition(line, true)) {
     strncpy(lastPosition, line, kLineSize - 1);
@@ -475,7 +511,6 @@ void commandGo() {
   thinkForEngine(static_cast<int8_t>(maxDepth), false);
   nodeLimit = kNoNodeLimit;
   rootMovesAllowedCount = 0;
-  if (limits.infinite && !turnAbandoned) waitForStop();
 
   Move move = bestMove;
   if (noLegalMove) {
@@ -489,6 +524,8 @@ void commandGo() {
     coordinateText(move, text);
     say("info depth %d score %s pv %s", reportedDepth > 0 ? reportedDepth : 1, score, text);
   }
+  // The analysis is shown; the move waits for "stop".
+  if (limits.infinite && !turnAbandoned) waitForStop();
   noteMoveTime(clockMilliseconds() - started);
   lastMovePlayed = move;
   lastMovePly = gamePly;
@@ -616,6 +653,7 @@ void startFrontEnd() {
   xboardMode = 0;
   settingsEcho = 0;
   postMode = 0;
+  moveOverheadMs = kMoveOverheadDefault;
   installUciHooks();
   inputClassifier = classifyUciInput;
   settingsLoaded = reapplyOptions;

@@ -290,14 +290,14 @@ TEST(UciSearch, MoveOverheadShortensTimedSearches) {
 // --- Against the xboard front end -------------------------------------------------
 
 struct XboardResult {
-  int depth = 0, value = 0;
-  uint64_t nodes = 0;
-  std::string from, to;  // the move's squares
+  int score = 0;           // "best move score = -0.58": the search's value
+  uint64_t nodes = 0;      // the statistics' node count of the whole search
+  std::string from, to;    // the move's squares
 };
 
 // The session a GUI sends for the position: moves in force mode, a depth
-// limit, thinking output on, go. Thinking lines are "depth value time nodes
-// line"; the move line is "move Nb1-c3", "move  d7-d5", "move  O-O".
+// limit, go; the statistics switched on by the settings file. The move line
+// is "move Nb1-c3", "move  d7-d5", "move  O-O".
 XboardResult xboardSearch(const std::string& moves, int depth) {
   std::string input = "xboard\nnew\nforce\n";
   int plies = 0;
@@ -307,27 +307,32 @@ XboardResult xboardSearch(const std::string& moves, int depth) {
     at = end + 1;
     ++plies;
   }
-  input += "sd " + std::to_string(depth) + "\npost\ngo\n";
-  const TranscriptResult t = runTranscript(input);
+  input += "sd " + std::to_string(depth) + "\ngo\n";
+  EngineOptions options;
+  options.withSettings = true;
+  options.settings = "*show_hash_stats 1\n";
+  const TranscriptResult t = runTranscript(input, options);
   XboardResult x;
-  static const std::regex thinking("^ *([0-9]+) +(-?[0-9]+) +[0-9]+ +([0-9]+) ");
+  static const std::regex nodes("^([0-9]+) nodes \\(int:");
+  static const std::regex score("^best move score = ([-+]?[0-9]+)\\.([0-9]+)");
   static const std::regex square("([a-h][1-8])[-x]([a-h][1-8])");
   for (const std::string& line : splitLines(t.output)) {
     std::smatch m;
-    if (std::regex_search(line, m, thinking)) {
-      x.depth = std::stoi(m[1]);
-      x.value = std::stoi(m[2]);
-      x.nodes = std::stoull(m[3]);
+    if (std::regex_search(line, m, nodes)) x.nodes = std::stoull(m[1]);
+    if (std::regex_search(line, m, score)) {
+      const int whole = std::stoi(m[1]);
+      const int hundredths = std::stoi(m[2]);
+      x.score = whole * 100 + (line.find('-') != std::string::npos ? -hundredths : hundredths);
     }
     if (line.rfind("move ", 0) == 0) {
       const char rank = plies % 2 == 0 ? '1' : '8';
       if (std::regex_search(line, m, square)) {
         x.from = m[1];
         x.to = m[2];
-      } else if (line.find("O-O-O") != std::string::npos) {
+      } else if (line.find("O-O-O") != std::string::npos || line.find("0-0-0") != std::string::npos) {
         x.from = std::string("e") + rank;
         x.to = std::string("c") + rank;
-      } else if (line.find("O-O") != std::string::npos) {
+      } else if (line.find("O-O") != std::string::npos || line.find("0-0") != std::string::npos) {
         x.from = std::string("e") + rank;
         x.to = std::string("g") + rank;
       }
@@ -336,8 +341,9 @@ XboardResult xboardSearch(const std::string& moves, int depth) {
   return x;
 }
 
-// The same search of the same position: the last iteration's value (UCI
-// shows value * 100 / 80 in centipawns), its node count, and the move.
+// The same search of the same position: the whole search's node count (the
+// statistics of both front ends), its value (UCI shows value * 100 / 80 in
+// centipawns) and the move.
 TEST(UciSearch, FixedDepthSearchesAgreeWithTheXboardFrontEnd) {
   struct Row {
     const char* name;
@@ -354,20 +360,25 @@ TEST(UciSearch, FixedDepthSearchesAgreeWithTheXboardFrontEnd) {
       {"a queen's gambit", "d2d4 d7d5 c2c4 e7e6 b1c3 g8f6 c1g5", 5},
       {"a Sicilian", "e2e4 c7c5 g1f3 d7d6 d2d4 c5d4 f3d4 g8f6 b1c3 a7a6", 4},
   };
+  static const std::regex statistics("^info string ([0-9]+) nodes \\(int:");
   for (const Row& row : rows) {
     const XboardResult x = xboardSearch(row.moves, row.depth);
-    ASSERT_EQ(x.depth, row.depth) << row.name << ": no xboard thinking line of the last iteration";
+    ASSERT_NE(x.nodes, 0u) << row.name << ": no xboard statistics";
     ASSERT_FALSE(x.from.empty()) << row.name << ": no xboard move";
     EngineSession s;
     ASSERT_TRUE(startUci(s));
-    const UciSearch r = uciSearch(s, "position startpos moves " + std::string(row.moves) + "\ngo depth " +
-                                         std::to_string(row.depth) + "\n");
+    const UciSearch r = uciSearch(s, "setoption name Show Statistics value true\nposition startpos moves " +
+                                         std::string(row.moves) + "\ngo depth " + std::to_string(row.depth) + "\n");
     ASSERT_TRUE(r.done) << row.name;
-    const UciScore u = lastIteration(r);
-    EXPECT_EQ(u.depth, row.depth) << row.name;
+    const UciScore u = lastScore(r);
+    uint64_t nodes = 0;
+    for (const std::string& line : r.lines) {
+      std::smatch m;
+      if (std::regex_search(line, m, statistics)) nodes = std::stoull(m[1]);
+    }
     EXPECT_FALSE(u.mate) << row.name;
-    EXPECT_EQ(u.value, x.value * 100 / 80) << row.name << ": xboard's value " << x.value << "\n" << shownLines(r.lines);
-    EXPECT_EQ(u.nodes, x.nodes) << row.name;
+    EXPECT_EQ(u.value, x.score * 100 / 80) << row.name << ": xboard's value " << x.score << "\n" << shownLines(r.lines);
+    EXPECT_EQ(nodes, x.nodes) << row.name;
     EXPECT_EQ(r.bestmove.substr(0, 4), x.from + x.to) << row.name;
     finishUci(s, row.name);
   }
