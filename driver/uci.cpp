@@ -84,6 +84,13 @@ bool newGameWanted = true;    // ucinewgame, or an option that only a new game a
 bool positionGiven = false;
 bool stopReceived = false;
 
+// A "go ponder" search runs without limits until "ponderhit" gives it the
+// limits it came with, from that moment; "stop" ends it (its move is not
+// played).
+bool pondering = false;
+ThinkLimits ponderLimits{};
+int64_t ponderHitMs = 0;
+
 // The engine's last move and the ply it was played at: the clock of the next
 // search tells the GUI's lag only when the game went on from that move.
 Move lastMovePlayed{};
@@ -127,6 +134,9 @@ constexpr UciOption kOptions[] = {
     {"Queen Value Endgame", OptionKind::spin, 900, 0, 3999, "queen_value_endgame", true},
     {"Castling Incentive", OptionKind::spin, 80, 0, 3999, "castling_incentive", false},
     {"Show Statistics", OptionKind::check, 0, 0, 1, "show_hash_stats", false},
+    // The GUI decides when the engine thinks on its opponent's time ("go
+    // ponder"); the option only tells it that the engine can.
+    {"Ponder", OptionKind::check, 0, 0, 1, nullptr, false},
 };
 constexpr int kOptionCount = sizeof kOptions / sizeof kOptions[0];
 
@@ -236,6 +246,7 @@ int64_t elapsedMs(double startSeconds) {
 // The first move of the latest line, to tell whether the move finally played
 // is another one (a later root move took the lead after the report).
 Move reportedFirstMove;
+Move reportedReply;  // the line's second move: the reply expected, to ponder on
 int reportedDepth = 0;
 
 void uciIterationDone(const IterationReport& r) {
@@ -256,6 +267,7 @@ void uciIterationDone(const IterationReport& r) {
   }
   say("%s", line);
   reportedFirstMove = r.line != nullptr ? r.line->move : Move{};
+  reportedReply = r.line != nullptr && r.line->next != nullptr ? r.line->next->move : Move{};
   reportedDepth = r.depth;
 }
 
@@ -310,6 +322,16 @@ bool firstWordIs(const char* line, const char* word) {
   return strncmp(line, word, n) == 0 && (line[n] == '\0' || isBlank(line[n]));
 }
 
+// The opponent played the expected move: the search goes on as the engine's
+// own, with the limits of its "go" from now.
+void startPonderedMove() {
+  pondering = false;
+  setThinkLimits(ponderLimits);
+  setMoveTimeLimits(gamePly);
+  retimeSearch();
+  ponderHitMs = clockMilliseconds();
+}
+
 ThinkingInput classifyUciInput(const char* line) {
   if (line == nullptr) return inputEndsTurn;  // the GUI is gone: nothing waits for the move
   if (lineIsWord(line, "isready")) {
@@ -321,6 +343,10 @@ ThinkingInput classifyUciInput(const char* line) {
     return inputMoveNow;
   }
   if (firstWordIs(line, "quit")) return inputEndsTurn;
+  if (lineIsWord(line, "ponderhit")) {
+    if (pondering) startPonderedMove();
+    return inputAnswered;
+  }
   // The commands that change the game wait for the search; every other line
   // (blank, "debug", unknown) is passed over now, so that however many come,
   // the queue keeps room for "stop".
@@ -438,8 +464,10 @@ void readGoLimits(ThinkLimits& limits) {
     const int64_t small = positive > 1000000000 ? 1000000000 : positive;
     if (tokenIs(i, "infinite")) {
       limits.infinite = true;
+    } else if (tokenIs(i, "ponder")) {
+      pondering = true;
     } else if (!number) {
-      continue;  // "ponder", "searchmoves" and its moves, unknown words
+      continue;  // "searchmoves" and its moves, unknown words
     } else if (tokenIs(i, "wtime")) {
       wtime = small;
     } else if (tokenIs(i, "btime")) {
@@ -475,7 +503,8 @@ void readGoLimits(ThinkLimits& limits) {
   limits.incrementMs = white ? winc : binc;
 }
 
-// Under "infinite" the move goes out only after "stop".
+// Under "infinite" the move goes out only after "stop"; a ponder search
+// that ended by itself gives its move at "ponderhit" as well.
 void waitForStop() {
   static char line[kLineSize];
   while (!stopReceived) {
@@ -483,7 +512,28 @@ void waitForStop() {
     if (lineIsWord(line, "isready")) say("readyok");
     else if (lineIsWord(line, "stop")) stopReceived = true;
     else if (firstWordIs(line, "quit")) exit(0);
+    else if (pondering && lineIsWord(line, "ponderhit")) {
+      pondering = false;
+      return;
+    }
   }
+}
+
+// The expected reply after the engine's move, in text, or "" when the line
+// has none that is legal there.
+void ponderText(const Move& move, char* out) {
+  out[0] = '\0';
+  if (reportedReply.from == 0 || !sameMove(move, reportedFirstMove)) return;
+  char reply[8];
+  coordinateText(reportedReply, reply);
+  makeMove(move);
+  Move found{};
+  if (gamePly < kMaxGamePlies && findCoordinateMove(reply, found)) {
+    out[0] = ' ';
+    strcpy(out + 1, "ponder ");
+    strcat(out, reply);
+  }
+  unmakeMove();
 }
 
 void commandGo() {
@@ -495,10 +545,15 @@ void commandGo() {
     positionGiven = true;
   }
   ThinkLimits limits;
+  pondering = false;
   readGoLimits(limits);
   stopReceived = false;
-  reportedFirstMove = Move{};
+  reportedFirstMove = reportedReply = Move{};
   reportedDepth = 0;
+  if (pondering) {
+    ponderLimits = limits;
+    limits = ThinkLimits{0, 0, -1, -1, 0, 0, true};  // until the GUI says more
+  }
 
   const bool gameWentOn = lastMovePly >= 0 && gamePly == lastMovePly + 2 && lastMovePly < kRecordSize &&
                          sameMove(gameMoves[lastMovePly], lastMovePlayed);
@@ -506,9 +561,11 @@ void commandGo() {
   endgameReachedNow();
   materialCensus();
   setThinkLimits(limits);
-  const int64_t started = clockMilliseconds();
+  int64_t started = clockMilliseconds();
+  ponderHitMs = -1;
   forceMode = 0;
   thinkForEngine(static_cast<int8_t>(maxDepth), false);
+  if (ponderHitMs >= 0) started = ponderHitMs;  // the move's own time began there
   nodeLimit = kNoNodeLimit;
   rootMovesAllowedCount = 0;
 
@@ -524,8 +581,11 @@ void commandGo() {
     coordinateText(move, text);
     say("info depth %d score %s pv %s", reportedDepth > 0 ? reportedDepth : 1, score, text);
   }
-  // The analysis is shown; the move waits for "stop".
-  if (limits.infinite && !turnAbandoned) waitForStop();
+  // The analysis is shown; the move waits for "stop" (or, pondering, for
+  // "ponderhit").
+  const bool waitedForPonderHit = pondering;
+  if (limits.infinite && !turnAbandoned && (pondering || ponderHitMs < 0)) waitForStop();
+  if (waitedForPonderHit && !stopReceived) started = clockMilliseconds();
   noteMoveTime(clockMilliseconds() - started);
   lastMovePlayed = move;
   lastMovePly = gamePly;
@@ -533,9 +593,11 @@ void commandGo() {
   // score, and with a losing one the king's repeated moves in the lists.
   lastBestScore = static_cast<float>(bestScore);
   repeatKingMoves = lastBestScore < 0;
-  char text[8];
+  char text[8], ponder[24];
   coordinateText(move, text);
-  say("bestmove %s", text);
+  ponderText(move, ponder);
+  pondering = false;
+  say("bestmove %s%s", text, ponder);
 }
 
 // --- The commands -------------------------------------------------------------------

@@ -88,12 +88,16 @@ struct Root {
 
 // The search-wide state: deadline and clock watch, counters, stop flag,
 // lines and the depth cap.
-void startSearch() {
-  const int64_t startMs = clockMilliseconds();
+int64_t rootBudget() {
   int64_t budget = timeBudget;
   if (budget > budgetCap) budget = budgetCap;
   if (budget > hardTimeLimit) budget = hardTimeLimit;
-  deadline = startMs + budget;
+  return budget;
+}
+
+void startSearch() {
+  const int64_t startMs = clockMilliseconds();
+  deadline = startMs + rootBudget();
   startClockWatch(startMs);
   generateCalls = 0;
   generatedMoves = 0;
@@ -342,6 +346,12 @@ void finishSearch(Root& root, Move& bestMoveOut) {
 }
 
 }  // namespace
+
+void retimeSearch() {
+  const int64_t nowMs = clockMilliseconds();
+  deadline = nowMs + rootBudget();
+  hardDeadline = hardTimeLimit >= kNoTimeLimit ? kNoTimeLimit : nowMs + hardTimeLimit;
+}
 
 void think(int8_t limit, Move& bestMoveOut, int16_t& bestScoreOut) {
   startSearch();

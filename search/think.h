@@ -21,6 +21,11 @@ extern uint8_t noLegalMove;
 extern Move rootMovesAllowed[kMaxMoves];
 extern int rootMovesAllowedCount;
 
+// The search that runs is given its time limits from now on: the root's
+// deadline from timeBudget, budgetCap and hardTimeLimit, as at its start, and
+// the hard limit inside the tree (a ponder search whose move was played).
+void retimeSearch();
+
 // Searches the position for the side to move, which the caller has made
 // engineSide (move texts and the castling bonus depend on it).
 void think(int8_t limit, Move& bestMoveOut, int16_t& bestScoreOut);

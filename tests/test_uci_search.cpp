@@ -557,3 +557,63 @@ TEST(UciSearch, TheMovesCountForRepetitions) {
 }
 
 }  // namespace
+
+namespace {
+
+// --- Thinking on the opponent's time ------------------------------------------------
+
+// "go ponder" searches the position after the expected reply until the GUI
+// says whether the reply came: "ponderhit" makes it the engine's own search
+// under the go's clock from that moment, "stop" ends it. Its move never
+// goes out before one of them, even when the search ended by itself.
+TEST(UciSearch, PonderWaitsForTheGuiAndKeepsTheClockFromPonderhit) {
+  struct Row {
+    const char* name;
+    const char* position;
+    const char* end;     // "ponderhit" or "stop"
+    long long waitMs;    // before it
+    long long atMostMs;  // from it to the bestmove
+  };
+  const Row rows[] = {
+      {"ponderhit, then a clock of 3 s", "position startpos moves e2e4 e7e5 g1f3", "ponderhit", 600, 1000},
+      {"stop ends the ponder search", "position startpos moves d2d4 d7d5", "stop", 400, 200},
+      // White mates at once: the search ends by itself and the move waits.
+      {"a search that ended by itself", "position fen 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1", "ponderhit", 500, 200},
+  };
+  for (const Row& row : rows) {
+    EngineSession s;
+    ASSERT_TRUE(startUci(s));
+    sendText(s, "setoption name Ponder value true\n" + std::string(row.position) +
+                    "\ngo ponder wtime 3000 btime 3000 winc 0 binc 0\n");
+    const long long start = monotonicMs();
+    while (monotonicMs() - start < row.waitMs) {
+      EXPECT_EQ(unconsumed(s).find("bestmove"), std::string::npos) << row.name << ": a move before " << row.end;
+      sendText(s, "isready\n");
+      ASSERT_TRUE(waitFor(s, "readyok")) << row.name;
+    }
+    EXPECT_EQ(unconsumed(s).find("bestmove"), std::string::npos) << row.name << ": a move before " << row.end;
+    const long long sent = monotonicMs();
+    sendText(s, std::string(row.end) + "\n");
+    const UciSearch r = awaitBestmove(s, sent);
+    ASSERT_TRUE(r.done) << row.name;
+    EXPECT_LE(r.ms, row.atMostMs) << row.name;
+    EXPECT_NE(r.bestmove, "0000") << row.name;
+    finishUci(s, row.name);
+  }
+}
+
+// The move comes with the reply the engine expects, legal after it.
+TEST(UciSearch, BestmoveNamesALegalReplyToPonderOn) {
+  EngineSession s;
+  ASSERT_TRUE(startUci(s));
+  const UciSearch r = uciSearch(s, "position startpos moves e2e4 e7e5\ngo depth 5\n");
+  ASSERT_TRUE(r.done);
+  const std::string last = r.lines.back();
+  const size_t at = last.find(" ponder ");
+  ASSERT_NE(at, std::string::npos) << last;
+  const std::string reply = last.substr(at + 8);
+  EXPECT_TRUE(listHas(legalMovesAfter(kStartFen, "e2e4 e7e5 " + r.bestmove), reply)) << last;
+  finishUci(s, "ponder move");
+}
+
+}  // namespace
