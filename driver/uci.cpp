@@ -464,8 +464,10 @@ void readGoLimits(ThinkLimits& limits) {
     const int64_t small = positive > 1000000000 ? 1000000000 : positive;
     if (tokenIs(i, "infinite")) {
       limits.infinite = true;
+      continue;  // a word alone: the next one is a keyword of its own
     } else if (tokenIs(i, "ponder")) {
       pondering = true;
+      continue;
     } else if (!number) {
       continue;  // "searchmoves" and its moves, unknown words
     } else if (tokenIs(i, "wtime")) {

@@ -570,21 +570,26 @@ TEST(UciSearch, PonderWaitsForTheGuiAndKeepsTheClockFromPonderhit) {
   struct Row {
     const char* name;
     const char* position;
+    const char* go;      // the engine's clock 3 s, the other's 10 min
     const char* end;     // "ponderhit" or "stop"
     long long waitMs;    // before it
     long long atMostMs;  // from it to the bestmove
   };
   const Row rows[] = {
-      {"ponderhit, then a clock of 3 s", "position startpos moves e2e4 e7e5 g1f3", "ponderhit", 600, 1000},
-      {"stop ends the ponder search", "position startpos moves d2d4 d7d5", "stop", 400, 200},
+      {"ponderhit, Black's clock of 3 s", "position startpos moves e2e4 e7e5 g1f3",
+       "go ponder wtime 600000 btime 3000 winc 0 binc 0", "ponderhit", 600, 1000},
+      {"ponderhit, White's clock of 3 s", "position startpos moves e2e4 e7e5",
+       "go ponder wtime 3000 btime 600000", "ponderhit", 600, 1000},
+      {"stop ends the ponder search", "position startpos moves d2d4 d7d5", "go ponder wtime 3000 btime 600000",
+       "stop", 400, 200},
       // White mates at once: the search ends by itself and the move waits.
-      {"a search that ended by itself", "position fen 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1", "ponderhit", 500, 200},
+      {"a search that ended by itself", "position fen 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1",
+       "go ponder wtime 3000 btime 600000", "ponderhit", 500, 200},
   };
   for (const Row& row : rows) {
     EngineSession s;
     ASSERT_TRUE(startUci(s));
-    sendText(s, "setoption name Ponder value true\n" + std::string(row.position) +
-                    "\ngo ponder wtime 3000 btime 3000 winc 0 binc 0\n");
+    sendText(s, "setoption name Ponder value true\n" + std::string(row.position) + "\n" + row.go + "\n");
     const long long start = monotonicMs();
     while (monotonicMs() - start < row.waitMs) {
       EXPECT_EQ(unconsumed(s).find("bestmove"), std::string::npos) << row.name << ": a move before " << row.end;
