@@ -1,11 +1,10 @@
 #include "board/position.h"
 
-#include "core/gamestate.h"
-
 #include <cstdio>
 
 #include "board/keytables.h"
 #include "board/scoretables.h"
+#include "core/gamestate.h"
 
 PieceCode board[192];
 PieceEntry pieceList[2][16];

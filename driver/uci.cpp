@@ -16,6 +16,7 @@
 #include "driver/newgame.h"
 #include "driver/state.h"
 #include "driver/timecontrol.h"
+#include "driver/words.h"
 #include "eval/material.h"
 #include "platform/platform.h"
 #include "search/clockwatch.h"
@@ -50,8 +51,6 @@ constexpr int kMaxTokens = 8192;  // a position line of a game as long as the re
 char lineCopy[kLineSize];
 const char* tokens[kMaxTokens];
 int tokenCount = 0;
-
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 void splitLine(const char* line) {
   strncpy(lineCopy, line, kLineSize - 1);
@@ -255,10 +254,8 @@ void uciIterationDone(const IterationReport& r) {
   scoreText(r.value, score, sizeof score);
   const int64_t ms = elapsedMs(r.startSeconds);
   const uint64_t nps = ms > 0 ? static_cast<uint64_t>(r.nodes) * 1000 / static_cast<uint64_t>(ms) : 0;
-  int n = snprintf(line, sizeof line, "info depth %d score %s%s nodes %lu nps %llu time %lld pv", r.depth, score,
-                   r.bound == boundLower ? " lowerbound" : r.bound == boundUpper ? " upperbound" : "",
-                   static_cast<unsigned long>(r.nodes), static_cast<unsigned long long>(nps),
-                   static_cast<long long>(ms));
+  int n = snprintf(line, sizeof line, "info depth %d score %s nodes %lu nps %llu time %lld pv", r.depth, score,
+                   static_cast<unsigned long>(r.nodes), static_cast<unsigned long long>(nps), static_cast<long long>(ms));
   for (const PathMove* p = r.line; p != nullptr && p->move.from != 0 && n < static_cast<int>(sizeof line) - 8;
        p = p->next) {
     char text[8];
@@ -306,21 +303,6 @@ void installUciHooks() {
 }
 
 // --- The input while the engine thinks ------------------------------------------
-
-bool lineIsWord(const char* line, const char* word) {
-  while (isBlank(*line)) ++line;
-  const size_t n = strlen(word);
-  if (strncmp(line, word, n) != 0) return false;
-  line += n;
-  while (isBlank(*line)) ++line;
-  return *line == '\0';
-}
-
-bool firstWordIs(const char* line, const char* word) {
-  while (isBlank(*line)) ++line;
-  const size_t n = strlen(word);
-  return strncmp(line, word, n) == 0 && (line[n] == '\0' || isBlank(line[n]));
-}
 
 // The opponent played the expected move: the search goes on as the engine's
 // own, with the limits of its "go" from now.

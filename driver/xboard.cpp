@@ -23,6 +23,7 @@
 #include "driver/newgame.h"
 #include "driver/state.h"
 #include "driver/timecontrol.h"
+#include "driver/words.h"
 #include "driver/xboardtext.h"
 #include "eval/material.h"
 #include "platform/platform.h"
@@ -71,8 +72,6 @@ int clampToInt(int64_t v) {
   if (v < INT_MIN) return INT_MIN;
   return static_cast<int>(v);
 }
-
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 // The text after the first word of the line.
 const char* afterFirstWord(const char* line) {
@@ -578,12 +577,6 @@ void dispatch() {
 bool isWholeLine(const char* line, const char* text) {
   const size_t n = strlen(text);
   return strncmp(line, text, n) == 0 && (line[n] == '\0' || line[n] == '\n' || (line[n] == '\r' && line[n + 1] == '\n'));
-}
-
-bool firstWordIs(const char* line, const char* word) {
-  while (isBlank(*line)) ++line;
-  const size_t n = strlen(word);
-  return strncmp(line, word, n) == 0 && (line[n] == '\0' || isBlank(line[n]));
 }
 
 ThinkingInput classifyXboardInput(const char* line) {

@@ -17,7 +17,6 @@ struct IterationReport {
   double startSeconds;    // clockSeconds() when the search began
   const PathMove* line;   // the leading line, its first move the root move
   bool shortestMate;      // analysis found the shortest mate
-  uint8_t bound;          // boundExact, or boundLower / boundUpper when the value failed its window
 };
 
 enum SearchNotice : uint8_t {

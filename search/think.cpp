@@ -34,9 +34,9 @@ void notify(SearchNotice notice) {
   if (searchHooks.notice) searchHooks.notice(notice);
 }
 
-void reportIteration(int depth, int value, uint8_t bound) {
+void reportIteration(int depth, int value) {
   if (!searchHooks.iteration) return;
-  const IterationReport report{depth, value, nodeCount, searchStartTime, rootLines[0], shortestMateFound != 0, bound};
+  const IterationReport report{depth, value, nodeCount, searchStartTime, rootLines[0], shortestMateFound != 0};
   searchHooks.iteration(report);
 }
 
@@ -221,18 +221,18 @@ bool searchFirstRootMove(Root& root, int d) {
   root.lastFirstValue = v;
   if (stopFlag) {
     if (d == 1) root.score = 0;
-    reportIteration(d, v, boundExact);
+    reportIteration(d, v);
   } else if (v >= beta) {
-    reportIteration(d, v, boundLower);
+    reportIteration(d, v);
     const int16_t r = negated(searchNode(childDepth, -16000, negated(v), rootLines[0]->next));
     root.score = searchInterrupted ? v : r;
   } else if (v <= alpha) {
-    reportIteration(d, v, boundUpper);
+    reportIteration(d, v);
     const int16_t r = negated(searchNode(childDepth, negated(v), 16000, rootLines[0]->next));
     root.score = searchInterrupted ? v : r;
   } else {
     root.score = v;
-    reportIteration(d, v, boundExact);
+    reportIteration(d, v);
   }
   return true;
 }
@@ -286,8 +286,7 @@ bool iterate(Root& root, int d) {
     }
   }
   if (searchHooks.iterationDone && (searchedMoves == root.count || root.score == 10000 - d)) {
-    const IterationReport done{d, root.score, nodeCount, searchStartTime, rootLines[0], shortestMateFound != 0,
-                               boundExact};
+    const IterationReport done{d, root.score, nodeCount, searchStartTime, rootLines[0], shortestMateFound != 0};
     searchHooks.iterationDone(done);
   }
   root.lastIterationElapsed = clockSeconds() - searchStartTime;

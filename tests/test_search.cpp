@@ -564,7 +564,7 @@ TEST(PrintThinkingLine, DepthValueTimeNodesAndLine) {
     positionEdited = c.edited;
     shortestMateFound = c.mate;
     searchStartTime = clockSeconds() - 12.345;
-    const IterationReport report{c.depth, c.value, nodeCount, searchStartTime, rootLines[0], c.mate != 0, boundExact};
+    const IterationReport report{c.depth, c.value, nodeCount, searchStartTime, rootLines[0], c.mate != 0};
     const std::string out = capturedOutput([&] { printThinkingLine(report); });
     EXPECT_EQ(std::regex_replace(out, elapsed, " T "), c.expected) << c.name;
   }
