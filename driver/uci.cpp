@@ -268,8 +268,6 @@ void uciIterationDone(const IterationReport& r) {
   reportedDepth = r.depth;
 }
 
-void uciNotice(SearchNotice) {}
-
 void uciTableRemaining(uint32_t filled) { say("info string %lu positions in the table", static_cast<unsigned long>(filled)); }
 
 void uciStatistics(const SearchStatistics& s) {
@@ -289,17 +287,15 @@ void uciStatistics(const SearchStatistics& s) {
     say("info string %lu table moves failed the sanity check", static_cast<unsigned long>(s.illegalTableMoves));
 }
 
-void uciIllegalTableMove(const Move&, bool) {}
-
 void installUciHooks() {
   // The first root move's line of an iteration is not yet its result: UCI
   // reports each iteration when it is done.
   searchHooks.iteration = nullptr;
   searchHooks.iterationDone = uciIterationDone;
-  searchHooks.notice = uciNotice;
+  searchHooks.notice = nullptr;  // the stop notes and table sanity reports are the console's
   searchHooks.tableRemaining = uciTableRemaining;
   searchHooks.statistics = uciStatistics;
-  searchHooks.illegalTableMove = uciIllegalTableMove;
+  searchHooks.illegalTableMove = nullptr;
 }
 
 // --- The input while the engine thinks ------------------------------------------
