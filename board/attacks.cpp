@@ -3,15 +3,9 @@
 #include "board/movetables.h"
 #include "board/position.h"
 
-int16_t pinDirection[192];
-uint8_t checkCount;
-Checker checkers[2];
+thread_local constinit PinState pins{};
 
 namespace {
-
-// Squares given a pin direction by the last analysis (at most one per ray).
-Square pinnedSquares[8];
-int pinnedCount;
 
 inline void addMove(Move* list, uint16_t& count, Square from, Square to, PieceCode captured,
                     PieceCode promotion, uint8_t flags) {
@@ -35,7 +29,7 @@ inline void addPromotions(Move* list, uint16_t& count, Square from, Square to, P
 // First occupied square of a zero-terminated ray row, or 0: the row's final
 // 0 reads board[0], the border, which ends the walk like a piece.
 inline Square firstOccupied(const Square* ray) {
-  while (board[*ray] == 0) ++ray;
+  while (pos.board[*ray] == 0) ++ray;
   return *ray;
 }
 
@@ -51,11 +45,11 @@ bool attackedBy(Square s) {
   // single-square tests go first.
   constexpr PieceCode pawn = pawnBit | a;
   const Square* pawnFrom = pawnCaptureTargets[1 - a][s];
-  if (board[pawnFrom[0]] == pawn || board[pawnFrom[1]] == pawn) return true;  // 0 reads the border
+  if (pos.board[pawnFrom[0]] == pawn || pos.board[pawnFrom[1]] == pawn) return true;  // 0 reads the border
 
   constexpr PieceCode knight = knightBit | a;
   for (const Square* t = knightTargets[s]; *t; ++t)
-    if (board[*t] == knight) return true;
+    if (pos.board[*t] == knight) return true;
 
   constexpr PieceCode king = kingBit | a;
   for (int k = 0; k < 4; ++k) {
@@ -63,13 +57,13 @@ bool attackedBy(Square s) {
     // of the row as at a piece; offBoard matches none of the tests.
     const Square* ray = diagonalRays[s][k];
     const Square* t = ray;
-    while (board[*t] == 0) ++t;
-    PieceCode p = board[*t];
+    while (pos.board[*t] == 0) ++t;
+    PieceCode p = pos.board[*t];
     if ((p & colourBit) == a && ((p & diagonalSliders) || (p == king && t == ray))) return true;
     ray = straightRays[s][k];
     t = ray;
-    while (board[*t] == 0) ++t;
-    p = board[*t];
+    while (pos.board[*t] == 0) ++t;
+    p = pos.board[*t];
     if ((p & colourBit) == a && ((p & straightSliders) || (p == king && t == ray))) return true;
   }
   return false;
@@ -143,20 +137,20 @@ uint8_t attackedNeighboursBy(Square king, uint8_t wanted) {
   for (unsigned w = wanted; w != 0; w &= w - 1) {
     const int j = __builtin_ctz(w);
     const Square* from = pawnCaptureTargets[1 - a][king + kNearDir[j]];  // 0 reads the border
-    if (board[from[0]] == pawn || board[from[1]] == pawn) attacked = static_cast<uint8_t>(attacked | (1u << j));
+    if (pos.board[from[0]] == pawn || pos.board[from[1]] == pawn) attacked = static_cast<uint8_t>(attacked | (1u << j));
   }
   // Kings among the other places of the list (edited positions may have
   // none or several).
-  const unsigned all = (1u << pieceCount[a]) - 1;
-  for (unsigned rest = all & ~linePieceMask[a]; rest != 0 && (wanted & ~attacked); rest &= rest - 1) {
+  const unsigned all = (1u << pos.pieceCount[a]) - 1;
+  for (unsigned rest = all & ~pos.linePieceMask[a]; rest != 0 && (wanted & ~attacked); rest &= rest - 1) {
     const int i = __builtin_ctz(rest);
-    if (pieceList[a][i].piece != enemyKing) continue;
-    attacked |= kNear.near[pieceList[a][i].square - king + kNearBias].king;
+    if (pos.pieceList[a][i].piece != enemyKing) continue;
+    attacked |= kNear.near[pos.pieceList[a][i].square - king + kNearBias].king;
   }
-  for (unsigned line = linePieceMask[a]; line != 0 && (wanted & ~attacked); line &= line - 1) {
+  for (unsigned line = pos.linePieceMask[a]; line != 0 && (wanted & ~attacked); line &= line - 1) {
     const int i = __builtin_ctz(line);
-    const PieceCode p = pieceList[a][i].piece;
-    const Square sq = pieceList[a][i].square;
+    const PieceCode p = pos.pieceList[a][i].piece;
+    const Square sq = pos.pieceList[a][i].square;
     const NearMasks& m = kNear.near[sq - king + kNearBias];
     if (p & knightBit) {
       attacked |= m.knight;
@@ -167,7 +161,7 @@ uint8_t attackedNeighboursBy(Square king, uint8_t wanted) {
         const Square n = static_cast<Square>(king + kNearDir[j]);
         const int step = kNear.step[sq - n + kStepBias];
         Square r = static_cast<Square>(n + step);
-        while (r != sq && board[r] == 0) r = static_cast<Square>(r + step);
+        while (r != sq && pos.board[r] == 0) r = static_cast<Square>(r + step);
         if (r == sq) attacked = static_cast<uint8_t>(attacked | (1u << j));
       }
     }
@@ -183,9 +177,9 @@ uint8_t attackedNeighbours(Square king, Colour a, uint8_t wanted) {
 
 bool firstPieceOnRay(int limit, const Square* ray, Square& square, PieceCode& piece) {
   for (int i = 0; i < limit && ray[i]; ++i) {
-    if (board[ray[i]]) {
+    if (pos.board[ray[i]]) {
       square = ray[i];
-      piece = board[ray[i]];
+      piece = pos.board[ray[i]];
       return true;
     }
   }
@@ -235,13 +229,13 @@ constexpr LineTables kLines = makeLineTables();
 template <Colour c>
 void analyseFor() {
   constexpr Colour o = static_cast<Colour>(1 - c);
-  const Square king = kingSquare[c];
+  const Square king = pos.kingSquare[c];
   // pinDirection is kept 0 on every square but the pins of the last analysis,
   // so clearing those few entries clears it for all of c's pieces.
-  for (int i = 0; i < pinnedCount; ++i) pinDirection[pinnedSquares[i]] = 0;
-  pinnedCount = 0;
-  checkers[0].direction = 0;
-  checkers[1].direction = 0;
+  for (int i = 0; i < pins.pinnedCount; ++i) pins.pinDirection[pins.pinnedSquares[i]] = 0;
+  pins.pinnedCount = 0;
+  pins.checkers[0].direction = 0;
+  pins.checkers[1].direction = 0;
 
   // Only a ray that holds an enemy slider of its kind can check or pin, so
   // the enemy pieces are looked at instead of all eight rays. A slider
@@ -251,12 +245,12 @@ void analyseFor() {
   unsigned rayChecks = 0;
   // Off the board (a set-up without this king) there are no rays to look
   // along, and the knight test below finds what there is to find.
-  const bool onBoard = !(board[king] & offBoard);
+  const bool onBoard = !(pos.board[king] & offBoard);
   bool knightNear = !onBoard;
-  for (unsigned line = onBoard ? linePieceMask[o] : 0u; line != 0; line &= line - 1) {
+  for (unsigned line = onBoard ? pos.linePieceMask[o] : 0u; line != 0; line &= line - 1) {
     const int i = __builtin_ctz(line);
-    const PieceCode piece = pieceList[o][i].piece;
-    const Square sq = pieceList[o][i].square;
+    const PieceCode piece = pos.pieceList[o][i].piece;
+    const Square sq = pos.pieceList[o][i].square;
     const int offset = sq - king + kLineBias;
     if (!(piece & kLines.reach[offset])) continue;
     if (piece & knightBit) {
@@ -266,16 +260,16 @@ void analyseFor() {
     const int j = kLines.ray[offset];
     const int16_t d = (j & 1) ? straightDir[j >> 1] : diagonalDir[j >> 1];
     Square r = static_cast<Square>(king + d);
-    while (board[r] == 0) r = static_cast<Square>(r + d);  // stops at sq at the latest
+    while (pos.board[r] == 0) r = static_cast<Square>(r + d);  // stops at sq at the latest
     if (r == sq) {
       rayChecker[j] = sq;
       rayChecks |= 1u << j;
-    } else if ((board[r] & colourBit) == c) {
+    } else if ((pos.board[r] & colourBit) == c) {
       Square beyond = static_cast<Square>(r + d);
-      while (board[beyond] == 0) beyond = static_cast<Square>(beyond + d);
+      while (pos.board[beyond] == 0) beyond = static_cast<Square>(beyond + d);
       if (beyond == sq) {
-        pinDirection[r] = d;
-        pinnedSquares[pinnedCount++] = r;
+        pins.pinDirection[r] = d;
+        pins.pinnedSquares[pins.pinnedCount++] = r;
       }
     }
   }
@@ -284,15 +278,15 @@ void analyseFor() {
   int n = 0;
   for (; rayChecks != 0; rayChecks &= rayChecks - 1) {
     const int j = __builtin_ctz(rayChecks);
-    if (n < 2) checkers[n] = {rayChecker[j], (j & 1) ? straightDir[j >> 1] : diagonalDir[j >> 1]};
+    if (n < 2) pins.checkers[n] = {rayChecker[j], (j & 1) ? straightDir[j >> 1] : diagonalDir[j >> 1]};
     ++n;
   }
 
   if (knightNear) {
     const PieceCode knight = knightBit | o;
     for (const Square* t = knightTargets[king]; *t; ++t) {
-      if (board[*t] == knight) {
-        if (n < 2) checkers[n] = {*t, 0};
+      if (pos.board[*t] == knight) {
+        if (n < 2) pins.checkers[n] = {*t, 0};
         ++n;
       }
     }
@@ -301,17 +295,17 @@ void analyseFor() {
   const PieceCode pawn = pawnBit | o;
   for (int i = 0; i < 2; ++i) {
     Square t = pawnCaptureTargets[c][king][i];
-    if (t && board[t] == pawn) {
-      if (n < 2) checkers[n] = {t, 0};
+    if (t && pos.board[t] == pawn) {
+      if (n < 2) pins.checkers[n] = {t, 0};
       ++n;
     }
   }
-  checkCount = static_cast<uint8_t>(n);
+  pins.checkCount = static_cast<uint8_t>(n);
 }
 
 }  // namespace
 
-void analysePinsAndChecks() { sideToMove == White ? analyseFor<White>() : analyseFor<Black>(); }
+void analysePinsAndChecks() { pos.sideToMove == White ? analyseFor<White>() : analyseFor<Black>(); }
 
 namespace {
 
@@ -319,17 +313,17 @@ namespace {
 // move at all, which stop at the first.
 template <bool kAny>
 bool checkerCaptures(const Checker& checker, Move* list, uint16_t& count) {
-  const Colour c = sideToMove;
+  const Colour c = pos.sideToMove;
   const Square q = checker.square;
   const int16_t dir = checker.direction;
-  const PieceCode captured = board[q];
+  const PieceCode captured = pos.board[q];
   const PieceCode pawn = pawnBit | c;
 
   for (int i = 0; i < 2; ++i) {
     Square s = pawnCaptureTargets[1 - c][q][i];
-    if (s == 0 || s - q == -dir || board[s] != pawn) continue;
+    if (s == 0 || s - q == -dir || pos.board[s] != pawn) continue;
     int offset = q - s;
-    if (pinDirection[s] != 0 && pinDirection[s] != offset && pinDirection[s] != -offset) continue;
+    if (pins.pinDirection[s] != 0 && pins.pinDirection[s] != offset && pins.pinDirection[s] != -offset) continue;
     if constexpr (kAny) return true;
     if (onSeventhRank(s, c))
       addPromotions(list, count, s, q, captured, flagCapture | flagPromotion, c);
@@ -337,13 +331,13 @@ bool checkerCaptures(const Checker& checker, Move* list, uint16_t& count) {
       addMove(list, count, s, q, captured, 0, flagCapture);
   }
 
-  const Square ep = epSquare[gamePly];
+  const Square ep = pos.epSquare[pos.gamePly];
   if (ep == (c == White ? q + 16 : q - 16)) {
     for (int side = 0; side < 2; ++side) {
       Square s = static_cast<Square>(side == 0 ? q + 1 : q - 1);
-      if (board[s] != pawn) continue;
+      if (pos.board[s] != pawn) continue;
       int offset = ep - s;
-      if (pinDirection[s] != 0 && pinDirection[s] != offset && pinDirection[s] != -offset) continue;
+      if (pins.pinDirection[s] != 0 && pins.pinDirection[s] != offset && pins.pinDirection[s] != -offset) continue;
       if constexpr (kAny) return true;
       addMove(list, count, s, ep, captured, 0, flagCapture | flagEnPassant);
     }
@@ -351,7 +345,7 @@ bool checkerCaptures(const Checker& checker, Move* list, uint16_t& count) {
 
   const PieceCode knight = knightBit | c;
   for (const Square* t = knightTargets[q]; *t; ++t)
-    if (board[*t] == knight && pinDirection[*t] == 0) {
+    if (pos.board[*t] == knight && pins.pinDirection[*t] == 0) {
       if constexpr (kAny) return true;
       addMove(list, count, *t, q, captured, 0, flagCapture);
     }
@@ -363,9 +357,9 @@ bool checkerCaptures(const Checker& checker, Move* list, uint16_t& count) {
       if (d == -dir) continue;
       Square s = firstOccupied(straight ? straightRays[q][k] : diagonalRays[q][k]);
       if (s == 0) continue;
-      PieceCode p = board[s];
+      PieceCode p = pos.board[s];
       if ((p & colourBit) != c || !(p & sliders)) continue;
-      if (pinDirection[s] != 0 && pinDirection[s] != d && pinDirection[s] != -d) continue;
+      if (pins.pinDirection[s] != 0 && pins.pinDirection[s] != d && pins.pinDirection[s] != -d) continue;
       if constexpr (kAny) return true;
       addMove(list, count, s, q, captured, 0, flagCapture);
     }
@@ -375,20 +369,20 @@ bool checkerCaptures(const Checker& checker, Move* list, uint16_t& count) {
 
 template <bool kAny>
 bool interpositions(const Checker& checker, Move* list, uint16_t& count) {
-  const Colour c = sideToMove;
+  const Colour c = pos.sideToMove;
   const Colour o = static_cast<Colour>(1 - c);
-  const Square king = kingSquare[c];
+  const Square king = pos.kingSquare[c];
   const PieceCode pawn = pawnBit | c;
   const PieceCode knight = knightBit | c;
   for (Square e = static_cast<Square>(king + checker.direction); e != checker.square;
        e = static_cast<Square>(e + checker.direction)) {
     Square f = pawnPush[o][e].single;
     bool twoStep = false;
-    if (board[f] == 0 && rankOf(f) == (c == White ? 3 : 6)) {
+    if (pos.board[f] == 0 && rankOf(f) == (c == White ? 3 : 6)) {
       twoStep = true;
       f = pawnPush[o][f].single;
     }
-    if (board[f] == pawn && (pinDirection[f] == 0 || pinDirection[f] == 16 || pinDirection[f] == -16)) {
+    if (pos.board[f] == pawn && (pins.pinDirection[f] == 0 || pins.pinDirection[f] == 16 || pins.pinDirection[f] == -16)) {
       if constexpr (kAny) return true;
       if (onSeventhRank(f, c))
         addPromotions(list, count, f, e, 0, flagPromotion, c);
@@ -397,7 +391,7 @@ bool interpositions(const Checker& checker, Move* list, uint16_t& count) {
     }
 
     for (const Square* t = knightTargets[e]; *t; ++t)
-      if (board[*t] == knight && pinDirection[*t] == 0) {
+      if (pos.board[*t] == knight && pins.pinDirection[*t] == 0) {
         if constexpr (kAny) return true;
         addMove(list, count, *t, e, 0, 0, 0);
       }
@@ -408,9 +402,9 @@ bool interpositions(const Checker& checker, Move* list, uint16_t& count) {
         const int16_t d = straight ? straightDir[k] : diagonalDir[k];
         Square s = firstOccupied(straight ? straightRays[e][k] : diagonalRays[e][k]);
         if (s == 0) continue;
-        PieceCode p = board[s];
+        PieceCode p = pos.board[s];
         if ((p & colourBit) != c || !(p & sliders)) continue;
-        if (pinDirection[s] != 0 && pinDirection[s] != d && pinDirection[s] != -d) continue;
+        if (pins.pinDirection[s] != 0 && pins.pinDirection[s] != d && pins.pinDirection[s] != -d) continue;
         if constexpr (kAny) return true;
         addMove(list, count, s, e, 0, 0, 0);
       }
@@ -430,20 +424,20 @@ void generateInterpositions(const Checker& checker, Move* list, uint16_t& count)
 }
 
 bool kingHasLegalMove() {
-  const Colour c = sideToMove;
+  const Colour c = pos.sideToMove;
   const Colour o = static_cast<Colour>(1 - c);
-  const Square king = kingSquare[c];
-  const int16_t d0 = checkers[0].direction;
-  const int16_t d1 = checkers[1].direction;
+  const Square king = pos.kingSquare[c];
+  const int16_t d0 = pins.checkers[0].direction;
+  const int16_t d1 = pins.checkers[1].direction;
   bool found = false;
-  board[king] = 0;
+  pos.board[king] = 0;
 
   for (int straight = 1; straight >= 0 && !found; --straight) {
     for (int k = 0; k < 4; ++k) {
       const int16_t m = straight ? straightDir[k] : diagonalDir[k];
       Square t = straight ? straightRays[king][k][0] : diagonalRays[king][k][0];
       if (t == 0) continue;
-      PieceCode p = board[t];
+      PieceCode p = pos.board[t];
       if (p == 0) {
         if (m == d0 || m == -d0 || m == d1 || m == -d1) continue;
       } else {
@@ -458,34 +452,34 @@ bool kingHasLegalMove() {
     }
   }
 
-  if (!found && checkCount == 0) {
+  if (!found && pins.checkCount == 0) {
     const Square base = c == White ? makeSquare(5, 1) : makeSquare(5, 8);
-    const uint8_t rights = castleRights[gamePly];
+    const uint8_t rights = pos.castleRights[pos.gamePly];
     if (rights & (c == White ? WS : BS)) {
-      if (board[base + 1] == 0 && board[base + 2] == 0 && !isAttacked(static_cast<Square>(base + 1), o) &&
+      if (pos.board[base + 1] == 0 && pos.board[base + 2] == 0 && !isAttacked(static_cast<Square>(base + 1), o) &&
           !isAttacked(static_cast<Square>(base + 2), o))
         found = true;
     }
     // b1 (b8) must be empty; an attack on it does not forbid long castling.
     if (!found && (rights & (c == White ? WL : BL))) {
-      if (board[base - 1] == 0 && board[base - 2] == 0 && board[base - 3] == 0 &&
+      if (pos.board[base - 1] == 0 && pos.board[base - 2] == 0 && pos.board[base - 3] == 0 &&
           !isAttacked(static_cast<Square>(base - 1), o) && !isAttacked(static_cast<Square>(base - 2), o))
         found = true;
     }
   }
 
-  board[king] = static_cast<PieceCode>(c | kingBit);
+  pos.board[king] = static_cast<PieceCode>(c | kingBit);
   return found;
 }
 
 bool enPassantExposesKing(Square from, Square to, Colour c) {
-  const Square king = kingSquare[c];
+  const Square king = pos.kingSquare[c];
   if (rankOf(king) != rankOf(from)) return false;
   const Square victim = static_cast<Square>(c == White ? to - 16 : to + 16);
-  const PieceCode mover = board[from];
-  const PieceCode taken = board[victim];
-  board[from] = 0;
-  board[victim] = 0;
+  const PieceCode mover = pos.board[from];
+  const PieceCode taken = pos.board[victim];
+  pos.board[from] = 0;
+  pos.board[victim] = 0;
   bool exposed = false;
   for (int k = 2; k < 4 && !exposed; ++k) {  // straightDir[2] = +1 (east), [3] = -1 (west)
     Square s;
@@ -493,8 +487,8 @@ bool enPassantExposesKing(Square from, Square to, Colour c) {
     if (firstPieceOnRay(14, straightRays[king][k], s, p) && isEnemy(p, c) && (p & straightSliders))
       exposed = true;
   }
-  board[from] = mover;
-  board[victim] = taken;
+  pos.board[from] = mover;
+  pos.board[victim] = taken;
   return exposed;
 }
 
@@ -509,48 +503,48 @@ inline bool alongPin(int16_t pin, int16_t direction) { return pin == 0 || pin ==
 }  // namespace
 
 bool sideHasLegalMove() {
-  const Colour side = sideToMove;
-  if (checkCount == 1) {
+  const Colour side = pos.sideToMove;
+  if (pins.checkCount == 1) {
     uint16_t none = 0;
-    const Checker& checker = checkers[0];
+    const Checker& checker = pins.checkers[0];
     if (checkerCaptures<true>(checker, nullptr, none)) return true;
-    if (checker.direction != 0 && kingSquare[side] + checker.direction != checker.square &&
+    if (checker.direction != 0 && pos.kingSquare[side] + checker.direction != checker.square &&
         interpositions<true>(checker, nullptr, none))
       return true;
     return kingHasLegalMove();
   }
-  if (checkCount >= 2) return kingHasLegalMove();  // three or more only in edited positions
+  if (pins.checkCount >= 2) return kingHasLegalMove();  // three or more only in edited positions
 
-  const int count = pieceCount[side];
+  const int count = pos.pieceCount[side];
   bool hasKing = false;
   for (int i = 0; i < count; ++i) {
-    const Square s = pieceList[side][i].square;
-    const PieceCode piece = pieceList[side][i].piece;
-    const int16_t pin = pinDirection[s];
+    const Square s = pos.pieceList[side][i].square;
+    const PieceCode piece = pos.pieceList[side][i].piece;
+    const int16_t pin = pins.pinDirection[s];
     if (piece & pawnBit) {
-      if ((pin == 0 || pin == 16 || pin == -16) && board[pawnPush[side][s].single] == 0) return true;
+      if ((pin == 0 || pin == 16 || pin == -16) && pos.board[pawnPush[side][s].single] == 0) return true;
       for (int k = 0; k < 2; ++k) {
         const Square t = pawnCaptureTargets[side][s][k];
         if (t == 0 || !alongPin(pin, pawnCaptureOffset[side][k])) continue;
-        if (capturable(board[t], side)) return true;
-        if (t == epSquare[gamePly] && !enPassantExposesKing(s, t, side)) return true;
+        if (capturable(pos.board[t], side)) return true;
+        if (t == pos.epSquare[pos.gamePly] && !enPassantExposesKing(s, t, side)) return true;
       }
     } else if (piece & knightBit) {
       if (pin != 0) continue;
       for (const Square* t = knightTargets[s]; *t != 0; ++t)
-        if (board[*t] == 0 || capturable(board[*t], side)) return true;
+        if (pos.board[*t] == 0 || capturable(pos.board[*t], side)) return true;
     } else if (piece & kingBit) {
       hasKing = true;  // the king's own test is the dearest; it comes last
     } else {
       if (piece & (bishopBit | queenBit))
         for (int k = 0; k < 4; ++k) {
           const Square t = diagonalRays[s][k][0];
-          if (t != 0 && alongPin(pin, diagonalDir[k]) && (board[t] == 0 || capturable(board[t], side))) return true;
+          if (t != 0 && alongPin(pin, diagonalDir[k]) && (pos.board[t] == 0 || capturable(pos.board[t], side))) return true;
         }
       if (piece & (rookBit | queenBit))
         for (int k = 0; k < 4; ++k) {
           const Square t = straightRays[s][k][0];
-          if (t != 0 && alongPin(pin, straightDir[k]) && (board[t] == 0 || capturable(board[t], side))) return true;
+          if (t != 0 && alongPin(pin, straightDir[k]) && (pos.board[t] == 0 || capturable(pos.board[t], side))) return true;
         }
     }
   }

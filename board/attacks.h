@@ -10,10 +10,17 @@ struct Checker {
   int16_t direction;  // ray offset king -> checker for sliders, 0 for knight or pawn
 };
 
-// Written by analysePinsAndChecks.
-extern int16_t pinDirection[192];  // valid for the side to move's pieces only
-extern uint8_t checkCount;
-extern Checker checkers[2];
+// The pin and check analysis of the thread's position: written by
+// analysePinsAndChecks, valid for the side to move's pieces only.
+struct PinState {
+  int16_t pinDirection[192];
+  uint8_t checkCount;
+  Checker checkers[2];
+  // Squares given a pin direction by the last analysis (at most one per ray).
+  Square pinnedSquares[8];
+  int pinnedCount;
+};
+extern thread_local constinit PinState pins;
 
 bool isAttacked(Square square, Colour attacker);
 // The attack test for the king's neighbours at once, from the attacker's

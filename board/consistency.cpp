@@ -30,9 +30,9 @@ std::string positionProblems() {
   int positional[2] = {0, 0};
   for (int c = 0; c < 2; ++c) {
     int kings = 0;
-    const int count = pieceCount[c] > 16 ? 16 : pieceCount[c];
+    const int count = pos.pieceCount[c] > 16 ? 16 : pos.pieceCount[c];
     for (int i = 0; i < count; ++i) {
-      const PieceEntry& e = pieceList[c][i];
+      const PieceEntry& e = pos.pieceList[c][i];
       if (e.piece & kingBit) ++kings;
       const int16_t* table = pieceKindIndex[e.piece] < 6 ? GetEvalTable(e.piece) : nullptr;
       if (table && e.square < 153) positional[c] += table[e.square];
@@ -41,20 +41,20 @@ std::string positionProblems() {
   }
 
   const int bonus = castlingIncentive();
-  for (int ply = 0; ply < gamePly; ++ply) {
-    const Move& m = gameMoves[ply];
-    Colour mover = static_cast<Colour>((sideToMove + gamePly - ply) & 1);
+  for (int ply = 0; ply < pos.gamePly; ++ply) {
+    const Move& m = pos.gameMoves[ply];
+    Colour mover = static_cast<Colour>((pos.sideToMove + pos.gamePly - ply) & 1);
     if (m.flags & flagCastleShort) positional[mover] += bonus;
     if (m.flags & flagCastleLong) positional[mover] += bonus / 2;
     if ((m.flags & flagCapture) && !(m.flags & flagEnPassant)) positional[1 - mover] -= 1;
   }
   for (int c = 0; c < 2; ++c) {
-    if (positionalScore[c] != static_cast<int16_t>(positional[c]))
-      note(out, "positionalScore[%ld] = %ld, recomputed %ld", c, positionalScore[c],
+    if (pos.positionalScore[c] != static_cast<int16_t>(positional[c]))
+      note(out, "positionalScore[%ld] = %ld, recomputed %ld", c, pos.positionalScore[c],
            static_cast<int16_t>(positional[c]));
   }
 
-  const uint8_t rights = castleRights[gamePly];
+  const uint8_t rights = pos.castleRights[pos.gamePly];
   struct RightSquares {
     uint8_t bit;
     PieceCode king;
@@ -69,7 +69,7 @@ std::string positionProblems() {
   };
   for (const auto& r : kRights) {
     if (!(rights & r.bit)) continue;
-    if (board[r.kingAt] != r.king || board[r.rookAt] != ((r.king & colourBit) | rookBit))
+    if (pos.board[r.kingAt] != r.king || pos.board[r.rookAt] != ((r.king & colourBit) | rookBit))
       note(out, "castling right %ld without king and rook at home", r.bit);
   }
   return out;

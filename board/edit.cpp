@@ -53,8 +53,8 @@ void placePieceText(const char* text) {
   const int filePart = square & 15;
   // A seventeenth piece of one colour has no slot in its piece list: it is
   // refused like a piece on a bad square.
-  if (rankPart < 2 || rankPart > 9 || filePart < 1 || filePart > 8 || board[square] != 0 ||
-      pieceCount[colour] >= 16) {
+  if (rankPart < 2 || rankPart > 9 || filePart < 1 || filePart > 8 || pos.board[square] != 0 ||
+      pos.pieceCount[colour] >= 16) {
     printf("ERROR: wrong square in piece '%s'\n", text);
     return;
   }

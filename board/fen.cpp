@@ -56,7 +56,7 @@ bool loadFen(const char* fen) {
       PieceCode piece = pieceForLetter(*s);
       if (piece == 0 || file > 8) return false;
       Colour c = colourOf(piece);
-      if (pieceCount[c] >= 16) return false;
+      if (pos.pieceCount[c] >= 16) return false;
       if ((piece & pawnBit) && (rank == 1 || rank == 8)) return false;
       if (piece & kingBit) ++kings[c];
       placePiece(piece, makeSquare(file, rank));
@@ -67,9 +67,9 @@ bool loadFen(const char* fen) {
 
   s = skipSpaces(s);
   if (*s == 'w')
-    sideToMove = White;
+    pos.sideToMove = White;
   else if (*s == 'b')
-    sideToMove = Black;
+    pos.sideToMove = Black;
   else
     return false;
   ++s;
@@ -82,40 +82,40 @@ bool loadFen(const char* fen) {
     for (; *s && *s != ' '; ++s) {
       switch (*s) {
         case 'K':
-          if (board[makeSquare(5, 1)] == (kingBit | White) && board[makeSquare(8, 1)] == (rookBit | White))
+          if (pos.board[makeSquare(5, 1)] == (kingBit | White) && pos.board[makeSquare(8, 1)] == (rookBit | White))
             rights |= WS;
           break;
         case 'Q':
-          if (board[makeSquare(5, 1)] == (kingBit | White) && board[makeSquare(1, 1)] == (rookBit | White))
+          if (pos.board[makeSquare(5, 1)] == (kingBit | White) && pos.board[makeSquare(1, 1)] == (rookBit | White))
             rights |= WL;
           break;
         case 'k':
-          if (board[makeSquare(5, 8)] == kingBit && board[makeSquare(8, 8)] == rookBit) rights |= BS;
+          if (pos.board[makeSquare(5, 8)] == kingBit && pos.board[makeSquare(8, 8)] == rookBit) rights |= BS;
           break;
         case 'q':
-          if (board[makeSquare(5, 8)] == kingBit && board[makeSquare(1, 8)] == rookBit) rights |= BL;
+          if (pos.board[makeSquare(5, 8)] == kingBit && pos.board[makeSquare(1, 8)] == rookBit) rights |= BL;
           break;
         default:
           return false;
       }
     }
   }
-  castleRights[0] = rights;
-  if (rights & WS) hashKey[0] ^= castlingHashTable[White][0];
-  if (rights & WL) hashKey[0] ^= castlingHashTable[White][1];
-  if (rights & BS) hashKey[0] ^= castlingHashTable[Black][0];
-  if (rights & BL) hashKey[0] ^= castlingHashTable[Black][1];
+  pos.castleRights[0] = rights;
+  if (rights & WS) pos.hashKey[0] ^= castlingHashTable[White][0];
+  if (rights & WL) pos.hashKey[0] ^= castlingHashTable[White][1];
+  if (rights & BS) pos.hashKey[0] ^= castlingHashTable[Black][0];
+  if (rights & BL) pos.hashKey[0] ^= castlingHashTable[Black][1];
 
   s = skipSpaces(s);
-  epSquare[0] = noEpSquare;
+  pos.epSquare[0] = noEpSquare;
   if (*s == '-') {
     ++s;
   } else if (*s >= 'a' && *s <= 'h' && (s[1] == '3' || s[1] == '6')) {
     int epFile = *s - 'a' + 1;
     int epRank = s[1] - '0';
-    if ((epRank == 6) != (sideToMove == White)) return false;
-    epSquare[0] = makeSquare(epFile, epRank);
-    hashKey[0] ^= enPassantHashTable[epFile];
+    if ((epRank == 6) != (pos.sideToMove == White)) return false;
+    pos.epSquare[0] = makeSquare(epFile, epRank);
+    pos.hashKey[0] ^= enPassantHashTable[epFile];
     s += 2;
   } else if (*s) {
     return false;
@@ -128,7 +128,7 @@ bool loadFen(const char* fen) {
     if (end == s || halfmove < 0) return false;
   }
 
-  positionalScore[White] = positionalSum(White);
-  positionalScore[Black] = positionalSum(Black);
+  pos.positionalScore[White] = positionalSum(White);
+  pos.positionalScore[Black] = positionalSum(Black);
   return true;
 }

@@ -51,7 +51,7 @@ int boardProblems(std::string* out, bool checkMaterial) {
   int32_t materialSum[2] = {0, 0};
   uint64_t key = 0;
   for (int s = 0; s < 192; ++s) {
-    const PieceCode p = board[s];
+    const PieceCode p = pos.board[s];
     if (!kSquares.field[s]) {
       if (p != offBoard) {
         ++problems;
@@ -73,61 +73,61 @@ int boardProblems(std::string* out, bool checkMaterial) {
   }
 
   for (int c = 0; c < 2; ++c) {
-    if (pieceCount[c] > 16) {
+    if (pos.pieceCount[c] > 16) {
       ++problems;
-      note(out, "pieceCount[%ld] = %ld", c, pieceCount[c]);
+      note(out, "pieceCount[%ld] = %ld", c, pos.pieceCount[c]);
     }
-    if (pieceCount[c] != onBoard[c]) {
+    if (pos.pieceCount[c] != onBoard[c]) {
       ++problems;
-      note(out, "pieceCount[%ld] = %ld but %ld pieces on the board", c, pieceCount[c], onBoard[c]);
+      note(out, "pieceCount[%ld] = %ld but %ld pieces on the board", c, pos.pieceCount[c], onBoard[c]);
     }
-    const int count = pieceCount[c] > 16 ? 16 : pieceCount[c];
+    const int count = pos.pieceCount[c] > 16 ? 16 : pos.pieceCount[c];
     unsigned lineMask = 0;
     for (int i = 0; i < count; ++i)
-      if (pieceList[c][i].piece & linePieces) lineMask |= 1u << i;
-    if (linePieceMask[c] != lineMask) {
+      if (pos.pieceList[c][i].piece & linePieces) lineMask |= 1u << i;
+    if (pos.linePieceMask[c] != lineMask) {
       ++problems;
-      note(out, "linePieceMask[%ld] = %ld, expected %ld", c, linePieceMask[c], lineMask);
+      note(out, "linePieceMask[%ld] = %ld, expected %ld", c, pos.linePieceMask[c], lineMask);
     }
     for (int i = 0; i < count; ++i) {
-      const PieceEntry& e = pieceList[c][i];
-      if (e.square >= 192 || board[e.square] != e.piece) {
+      const PieceEntry& e = pos.pieceList[c][i];
+      if (e.square >= 192 || pos.board[e.square] != e.piece) {
         ++problems;
         note(out, "pieceList[%ld][%ld] does not match the board at %ld", c, i, e.square);
-      } else if (pieceIndex[e.square] != i) {
+      } else if (pos.pieceIndex[e.square] != i) {
         ++problems;
-        note(out, "pieceIndex[%ld] = %ld, expected %ld", e.square, pieceIndex[e.square], i);
+        note(out, "pieceIndex[%ld] = %ld, expected %ld", e.square, pos.pieceIndex[e.square], i);
       }
       if (colourOf(e.piece) != c) {
         ++problems;
         note(out, "pieceList[%ld][%ld] has the wrong colour", c, i);
       }
     }
-    const Square k = kingSquare[c];
-    const bool kingThere = k < 192 && board[k] == (kingBit | c);
+    const Square k = pos.kingSquare[c];
+    const bool kingThere = k < 192 && pos.board[k] == (kingBit | c);
     if (kings[c] > 0 ? !kingThere : k != 0) {
       ++problems;
       note(out, "kingSquare[%ld] = %ld, but the colour has %ld kings, none there", c, k, kings[c]);
     }
-    if (checkMaterial && material[c] != materialSum[c]) {
+    if (checkMaterial && pos.material[c] != materialSum[c]) {
       ++problems;
-      note(out, "material[%ld] = %ld, recomputed %ld", c, material[c], materialSum[c]);
+      note(out, "material[%ld] = %ld, recomputed %ld", c, pos.material[c], materialSum[c]);
     }
   }
 
-  const uint8_t rights = castleRights[gamePly];
+  const uint8_t rights = pos.castleRights[pos.gamePly];
   if (rights & WS) key ^= castlingHashTable[White][0];
   if (rights & WL) key ^= castlingHashTable[White][1];
   if (rights & BS) key ^= castlingHashTable[Black][0];
   if (rights & BL) key ^= castlingHashTable[Black][1];
-  if (epSquare[gamePly] != noEpSquare) key ^= enPassantHashTable[fileOf(epSquare[gamePly])];
-  if (gamePly & 1) key ^= movedHash;
-  if (hashKey[gamePly] != key) {
+  if (pos.epSquare[pos.gamePly] != noEpSquare) key ^= enPassantHashTable[fileOf(pos.epSquare[pos.gamePly])];
+  if (pos.gamePly & 1) key ^= movedHash;
+  if (pos.hashKey[pos.gamePly] != key) {
     ++problems;
     if (out != nullptr) {
       char line[96];
-      snprintf(line, sizeof line, "hashKey[%d] = %016llx, recomputed %016llx\n", gamePly,
-               static_cast<unsigned long long>(hashKey[gamePly]), static_cast<unsigned long long>(key));
+      snprintf(line, sizeof line, "hashKey[%d] = %016llx, recomputed %016llx\n", pos.gamePly,
+               static_cast<unsigned long long>(pos.hashKey[pos.gamePly]), static_cast<unsigned long long>(key));
       *out += line;
     }
   }
@@ -145,6 +145,6 @@ void assertBoardSound(const char* after) {
   if (boardProblems(nullptr, checkMaterial) == 0) return;
   std::string problems;
   boardProblems(&problems, checkMaterial);
-  fprintf(stderr, "position unsound after %s at ply %d:\n%s", after, gamePly, problems.c_str());
+  fprintf(stderr, "position unsound after %s at ply %d:\n%s", after, pos.gamePly, problems.c_str());
   abort();
 }

@@ -9,7 +9,6 @@
 #include "config/settings.h"
 #include "core/gamestate.h"
 
-uint32_t castleBonusRaisedAt = 0;
 
 namespace {
 
@@ -19,7 +18,7 @@ constexpr Square a8 = makeSquare(1, 8), h8 = makeSquare(8, 8);
 
 // Positional arithmetic is done in int and wrapped back to 16 bits.
 inline void addScore(Colour c, int delta) {
-  positionalScore[c] = static_cast<int16_t>(positionalScore[c] + delta);
+  pos.positionalScore[c] = static_cast<int16_t>(pos.positionalScore[c] + delta);
 }
 
 inline int evalAt(PieceCode piece, Square s) {
@@ -33,32 +32,32 @@ inline uint64_t keyAt(PieceCode piece, Square s) {
 }
 
 inline void removeFromList(Colour c, Square s) {
-  const uint8_t index = pieceIndex[s];
-  const uint8_t last = static_cast<uint8_t>(--pieceCount[c]);
-  const PieceEntry moved = pieceList[c][last];
-  pieceList[c][index] = moved;
-  pieceIndex[moved.square] = index;
+  const uint8_t index = pos.pieceIndex[s];
+  const uint8_t last = static_cast<uint8_t>(--pos.pieceCount[c]);
+  const PieceEntry moved = pos.pieceList[c][last];
+  pos.pieceList[c][index] = moved;
+  pos.pieceIndex[moved.square] = index;
   // The last entry's bit moves with it (index may be last itself).
-  const unsigned mask = linePieceMask[c];
+  const unsigned mask = pos.linePieceMask[c];
   const unsigned copied = (mask & ~(1u << index)) | ((mask >> last) & 1u) << index;
-  linePieceMask[c] = static_cast<uint16_t>(copied & ~(1u << last));
+  pos.linePieceMask[c] = static_cast<uint16_t>(copied & ~(1u << last));
 }
 
 inline void appendToList(Colour c, Square s, PieceCode piece) {
-  const uint8_t index = pieceCount[c]++;
-  pieceList[c][index] = {s, piece, 0};
-  pieceIndex[s] = index;
-  if (piece & linePieces) linePieceMask[c] = static_cast<uint16_t>(linePieceMask[c] | 1u << index);
+  const uint8_t index = pos.pieceCount[c]++;
+  pos.pieceList[c][index] = {s, piece, 0};
+  pos.pieceIndex[s] = index;
+  if (piece & linePieces) pos.linePieceMask[c] = static_cast<uint16_t>(pos.linePieceMask[c] | 1u << index);
 }
 
 // Moves a piece of colour c.
 inline void moveOnBoard(Colour c, Square from, Square to) {
-  board[to] = board[from];
-  board[from] = 0;
-  const uint8_t index = pieceIndex[from];
-  pieceIndex[to] = index;
-  pieceList[c][index].square = to;
-  pieceIndex[from] = 0;
+  pos.board[to] = pos.board[from];
+  pos.board[from] = 0;
+  const uint8_t index = pos.pieceIndex[from];
+  pos.pieceIndex[to] = index;
+  pos.pieceList[c][index].square = to;
+  pos.pieceIndex[from] = 0;
 }
 
 // The castling rights a move from or to a square keeps: a rook's corner
@@ -91,7 +90,7 @@ uint64_t lostRightsKey(uint8_t lost) {
 // The castling incentive: when the engine plays Black the bonus becomes 200
 // for good.
 inline int castlingBonus() {
-  if (engineSide == Black) castleBonusRaisedAt = castleBonusSets + 1;
+  if (engineSide == Black) pos.castleBonusRaisedAt = castleBonusSets + 1;
   return castlingIncentive();
 }
 
@@ -101,8 +100,8 @@ inline int castlingBonus() {
 
 [[gnu::noinline]] uint64_t takeEnPassant(const Move& m, Colour o) {
   const Square s = pawnPush[o][m.to].single;
-  material[o] -= pieceValue[board[s]];
-  board[s] = 0;
+  pos.material[o] -= pieceValue[pos.board[s]];
+  pos.board[s] = 0;
   removeFromList(o, s);
   addScore(o, -pieceSquareTable[0][o][s]);
   return pawnHashTable[o][s];
@@ -126,10 +125,10 @@ inline int castlingBonus() {
 
 [[gnu::noinline]] uint64_t promote(const Move& m, Colour c, PieceCode pawn) {
   const PieceCode q = m.promotion;
-  material[c] += pieceValue[q & 127] - pieceValue[pawn & 127];
-  board[m.from] = q;
-  pieceList[c][pieceIndex[m.from]].piece = q;
-  linePieceMask[c] = static_cast<uint16_t>(linePieceMask[c] | 1u << pieceIndex[m.from]);
+  pos.material[c] += pieceValue[q & 127] - pieceValue[pawn & 127];
+  pos.board[m.from] = q;
+  pos.pieceList[c][pos.pieceIndex[m.from]].piece = q;
+  pos.linePieceMask[c] = static_cast<uint16_t>(pos.linePieceMask[c] | 1u << pos.pieceIndex[m.from]);
   addScore(c, evalAt(q, m.to) - pieceSquareTable[0][c][m.to]);
   return keyAt(q, m.to) ^ pawnHashTable[c][m.to];
 }
@@ -141,12 +140,12 @@ inline int castlingBonus() {
 }
 
 [[gnu::noinline]] void undoPromotion(const Move& m, Colour c) {
-  const PieceCode q = board[m.from];
+  const PieceCode q = pos.board[m.from];
   const PieceCode pawn = static_cast<PieceCode>(c | pawnBit);
-  material[c] += pieceValue[pawn] - pieceValue[q & 127];
-  board[m.from] = pawn;
-  pieceList[c][pieceIndex[m.from]].piece = pawn;
-  linePieceMask[c] = static_cast<uint16_t>(linePieceMask[c] & ~(1u << pieceIndex[m.from]));
+  pos.material[c] += pieceValue[pawn] - pieceValue[q & 127];
+  pos.board[m.from] = pawn;
+  pos.pieceList[c][pos.pieceIndex[m.from]].piece = pawn;
+  pos.linePieceMask[c] = static_cast<uint16_t>(pos.linePieceMask[c] & ~(1u << pos.pieceIndex[m.from]));
   addScore(c, -(evalAt(q, m.to) - pieceSquareTable[0][c][m.to]));
 }
 
@@ -166,35 +165,35 @@ inline int castlingBonus() {
 
 [[gnu::noinline]] void returnEnPassant(const Move& m, Colour o) {
   const Square s = pawnPush[o][m.to].single;
-  material[o] += pieceValue[m.captured & 127];
+  pos.material[o] += pieceValue[m.captured & 127];
   appendToList(o, s, m.captured);
-  board[s] = m.captured;
+  pos.board[s] = m.captured;
   addScore(o, pieceSquareTable[0][o][s]);
 }
 
 }  // namespace
 
 uint64_t makeMove(const Move& m) {
-  const Colour c = sideToMove;
+  const Colour c = pos.sideToMove;
   const Colour o = static_cast<Colour>(1 - c);
   const Square from = m.from, to = m.to;
   const uint8_t flags = m.flags;
-  const PieceCode piece = board[from];
-  const uint16_t p = gamePly;
+  const PieceCode piece = pos.board[from];
+  const uint16_t p = pos.gamePly;
 
-  lastMoveTo = to;
-  if (p < recordLength && sameMove(gameMoves[p], m)) {
-    gamePly = static_cast<uint16_t>(p + 1);
+  pos.lastMoveTo = to;
+  if (p < pos.recordLength && sameMove(pos.gameMoves[p], m)) {
+    pos.gamePly = static_cast<uint16_t>(p + 1);
   } else {
-    recordTexts[p] = saveMoveText(m, piece);
-    gameMoves[p] = m;
-    gamePly = recordLength = static_cast<uint16_t>(p + 1);
+    pos.recordTexts[p] = saveMoveText(m, piece);
+    pos.gameMoves[p] = m;
+    pos.gamePly = pos.recordLength = static_cast<uint16_t>(p + 1);
   }
 
   const uint16_t n = static_cast<uint16_t>(p + 1);
-  uint8_t rights = castleRights[p];
-  uint64_t key = hashKey[p];
-  lastIrreversible[n] = ((piece & pawnBit) || m.captured != 0) ? n : lastIrreversible[p];
+  uint8_t rights = pos.castleRights[p];
+  uint64_t key = pos.hashKey[p];
+  pos.lastIrreversible[n] = ((piece & pawnBit) || m.captured != 0) ? n : pos.lastIrreversible[p];
 
   const uint8_t kind = pieceKindIndex[piece];
   if (kind <= 5) {
@@ -206,7 +205,7 @@ uint64_t makeMove(const Move& m) {
     reportNoPiece(piece);
   }
 
-  if (piece & kingBit) kingSquare[c] = to;
+  if (piece & kingBit) pos.kingSquare[c] = to;
   if (rights) {
     // A king move gives up both of its side's rights.
     const uint8_t kingKeeps = (piece & kingBit) ? (c == White ? BS | BL : WS | WL) : WS | WL | BS | BL;
@@ -216,13 +215,13 @@ uint64_t makeMove(const Move& m) {
       rights = kept;
     }
   }
-  castleRights[n] = rights;
+  pos.castleRights[n] = rights;
 
   if (flags & flagEnPassant) {
     key ^= takeEnPassant(m, o);
   } else if (flags & flagCapture) {
-    const PieceCode x = board[to];
-    material[o] -= pieceValue[x & 127];
+    const PieceCode x = pos.board[to];
+    pos.material[o] -= pieceValue[x & 127];
     removeFromList(o, to);
     const uint8_t taken = pieceKindIndex[x];
     if (taken <= 5) {
@@ -238,18 +237,18 @@ uint64_t makeMove(const Move& m) {
 
   moveOnBoard(c, from, to);
 
-  const Square passed = epSquare[p];
+  const Square passed = pos.epSquare[p];
   if (flags & flagDoublePush) {
-    epSquare[n] = pawnPush[c][from].single;
+    pos.epSquare[n] = pawnPush[c][from].single;
     key ^= enPassantHashTable[fileOf(from)];
   } else {
-    epSquare[n] = noEpSquare;
+    pos.epSquare[n] = noEpSquare;
   }
   if (passed != noEpSquare) key ^= enPassantHashTable[fileOf(passed)];
 
   key ^= movedHash;
-  hashKey[n] = key;
-  sideToMove = o;
+  pos.hashKey[n] = key;
+  pos.sideToMove = o;
 #ifndef NDEBUG
   assertBoardSound("makeMove");
 #endif
@@ -257,18 +256,18 @@ uint64_t makeMove(const Move& m) {
 }
 
 void unmakeMove() {
-  const uint16_t p = static_cast<uint16_t>(gamePly - 1);
-  gamePly = p;
-  lastMoveTo = p > 0 ? gameMoves[p - 1].to : 0;
-  const Move& m = gameMoves[p];
+  const uint16_t p = static_cast<uint16_t>(pos.gamePly - 1);
+  pos.gamePly = p;
+  pos.lastMoveTo = p > 0 ? pos.gameMoves[p - 1].to : 0;
+  const Move& m = pos.gameMoves[p];
   const Square from = m.from, to = m.to;
   const uint8_t flags = m.flags;
-  const Colour c = static_cast<Colour>(1 - sideToMove);
+  const Colour c = static_cast<Colour>(1 - pos.sideToMove);
   const Colour o = static_cast<Colour>(1 - c);
-  sideToMove = c;
+  pos.sideToMove = c;
 
   moveOnBoard(c, to, from);
-  if (board[from] & kingBit) kingSquare[c] = from;
+  if (pos.board[from] & kingBit) pos.kingSquare[c] = from;
 
   if (flags & flagPromotion) undoPromotion(m, c);
   if (flags & (flagCastleShort | flagCastleLong)) returnCastlingRook(m, c);
@@ -277,14 +276,14 @@ void unmakeMove() {
     returnEnPassant(m, o);
   } else if (flags & flagCapture) {
     const PieceCode x = m.captured;
-    board[to] = x;
-    material[o] += pieceValue[x & 127];
+    pos.board[to] = x;
+    pos.material[o] += pieceValue[x & 127];
     appendToList(o, to, x);
     const uint8_t taken = pieceKindIndex[x];
     addScore(o, (taken <= 5 ? pieceSquareTable[taken][x & 1][to] : evalAt(x, to)) + 1);
   }
 
-  const PieceCode piece = board[from];
+  const PieceCode piece = pos.board[from];
   const uint8_t kind = pieceKindIndex[piece];
   if (kind <= 5) {
     const int16_t* table = pieceSquareTable[kind][piece & 1];

@@ -13,31 +13,9 @@
 
 uint8_t repeatKingMoves;
 
-uint16_t allocatedMoveLists;
-uint32_t generateCalls;
-uint32_t generatedMoves;
+thread_local constinit MoveLists lists{};
 
 namespace {
-
-// The stack the lists are handed out from: each generation writes its moves
-// straight above the lists still in use, and releasing a list pops it (the
-// users release in the reverse order of generation). It holds each record as
-// one 64-bit word in the byte layout of Move, stored as a Move by bit_cast:
-// stores of whole words let the compiler keep the board and the other globals
-// in registers, which stores of byte fields would not. The spare byte is the
-// 0 it always holds.
-constexpr int kStackMoves = 64 * kMaxMoves;
-Move moveStack[kStackMoves];
-Move* stackTop = moveStack;
-
-// The working array for a generation that finds less than kMaxMoves of room
-// on the stack (a list of kMaxMoves holds every move of any position plus the
-// repeated king moves and the one record written past the count); its moves
-// go out in a heap block of exactly count moves.
-Move workMoves[kMaxMoves];
-uint16_t workCount;
-// The evasion generators of the attack module append Move records here.
-Move evasionMoves[kMaxMoves];
 
 static_assert(std::endian::native == std::endian::little, "move words assume little-endian layout");
 static_assert(offsetof(Move, from) == 0 && offsetof(Move, to) == 2 && offsetof(Move, captured) == 4 &&
@@ -103,7 +81,7 @@ template <Colour c, bool W>
   for (int i = 0; i < 2; ++i) {
     const Square t = pawnCaptureTargets[c][s][i];  // 0 reads the border entry
     if (pin != 0 && !allowedByPin(pin, pawnCaptureOffset[c][i])) continue;
-    const PieceCode p = board[t];
+    const PieceCode p = pos.board[t];
     if (t == ep) {
       if (!enPassantExposesKing(s, t, c))
         out = put<W>(out, s, t, static_cast<PieceCode>((1 - c) | pawnBit), 0, flagCapture | flagEnPassant);
@@ -126,7 +104,7 @@ template <Colour c, bool W>
     // The common case: two plain capture tests, written without branches.
     const uint64_t base = s | static_cast<uint64_t>(flagCapture) << 48;
     for (int i = 0; i < 2; ++i) {
-      const PieceCode p = board[targets[i]];  // an entry 0 reads the border
+      const PieceCode p = pos.board[targets[i]];  // an entry 0 reads the border
       store<W>(out, base | static_cast<uint64_t>(targets[i]) << 16 | static_cast<uint64_t>(p) << 32);
       out += kTarget.enemy[c][p];
     }
@@ -137,15 +115,15 @@ template <Colour c, bool W>
 
 template <Colour c, bool W>
 Out pawnMoves(Out out, Square s, Square ep) {
-  const int16_t pin = pinDirection[s];
+  const int16_t pin = pins.pinDirection[s];
   if (pin == 0 || pin == 16 || pin == -16) {
     const PawnPush& push = pawnPush[c][s];
-    if (board[push.single] == 0) {
+    if (pos.board[push.single] == 0) {
       if (onSeventhRank(s, c)) {
         out = putPromotions<W>(out, s, push.single, 0, flagPromotion, c);
       } else {
         out = put<W>(out, s, push.single, 0, 0, 0);
-        if (board[push.twoStep] == 0) out = put<W>(out, s, push.twoStep, 0, 0, flagDoublePush);
+        if (pos.board[push.twoStep] == 0) out = put<W>(out, s, push.twoStep, 0, 0, flagDoublePush);
       }
     }
   }
@@ -170,7 +148,7 @@ inline void readNeighbours(Square king, Neighbours& n) {
   for (int j = 0; j < 8; ++j) {
     const Square t = static_cast<Square>(king + kNeighbourDir[j]);
     n.target[j] = t;
-    n.code[j] = board[t];
+    n.code[j] = pos.board[t];
   }
 }
 
@@ -187,12 +165,12 @@ inline uint8_t attackedTargets(Square king, uint8_t wanted) {
 template <Colour c, bool W>
 Out kingMoves(Out out, Square king) {
   const Colour o = static_cast<Colour>(1 - c);
-  const int16_t d0 = checkers[0].direction;
-  const int16_t d1 = checkers[1].direction;
+  const int16_t d0 = pins.checkers[0].direction;
+  const int16_t d1 = pins.checkers[1].direction;
   // No king of this colour (kingSquare 0 names the border): lifting it would
   // clear board[0], which ends every ray row.
-  if (board[king] & offBoard) return out;
-  board[king] = 0;
+  if (pos.board[king] & offBoard) return out;
+  pos.board[king] = 0;
   // First which neighbours the king may step to if they are not attacked,
   // then one attack test for all of them.
   Neighbours n;
@@ -201,7 +179,7 @@ Out kingMoves(Out out, Square king) {
   for (int j = 0; j < 8; ++j) {
     const PieceCode p = n.code[j];  // offBoard off the board, which no test admits
     bool test;
-    if (checkCount == 0) {
+    if (pins.checkCount == 0) {
       // No checker directions to compare with: only the attack test decides.
       test = kTarget.open[c][p];
     } else {
@@ -222,22 +200,22 @@ Out kingMoves(Out out, Square king) {
   // asks again (f1/d1): 0 unknown, 1 safe, 2 attacked.
   const uint8_t east = ((wanted >> 2) & 1) ? (((attacked >> 2) & 1) ? 2 : 1) : 0;
   const uint8_t west = ((wanted >> 3) & 1) ? (((attacked >> 3) & 1) ? 2 : 1) : 0;
-  const uint8_t rights = castleRights[gamePly];
-  if (checkCount == 0 && (rights & (c == White ? WS | WL : BS | BL))) {
+  const uint8_t rights = pos.castleRights[pos.gamePly];
+  if (pins.checkCount == 0 && (rights & (c == White ? WS | WL : BS | BL))) {
     // With a right the king stands on e1 (e8), so east and west are f1 and d1.
     const Square e = c == White ? makeSquare(5, 1) : makeSquare(5, 8);
     const auto safe = [=](Square sq, uint8_t known) {
       return known ? known == 1 : !isAttacked(sq, o);
     };
-    if ((rights & (c == White ? WS : BS)) && board[e + 1] == 0 && board[e + 2] == 0 &&
+    if ((rights & (c == White ? WS : BS)) && pos.board[e + 1] == 0 && pos.board[e + 2] == 0 &&
         safe(static_cast<Square>(e + 1), king == e ? east : 0) && safe(static_cast<Square>(e + 2), 0))
       out = put<W>(out, king, static_cast<Square>(e + 2), 0, 0, flagCastleShort);
     // b1 (b8) must be empty, but an attack on it does not forbid long castling.
-    if ((rights & (c == White ? WL : BL)) && board[e - 1] == 0 && board[e - 2] == 0 && board[e - 3] == 0 &&
+    if ((rights & (c == White ? WL : BL)) && pos.board[e - 1] == 0 && pos.board[e - 2] == 0 && pos.board[e - 3] == 0 &&
         safe(static_cast<Square>(e - 1), king == e ? west : 0) && safe(static_cast<Square>(e - 2), 0))
       out = put<W>(out, king, static_cast<Square>(e - 2), 0, 0, flagCastleLong);
   }
-  board[king] = static_cast<PieceCode>(c | kingBit);
+  pos.board[king] = static_cast<PieceCode>(c | kingBit);
   return out;
 }
 
@@ -249,12 +227,12 @@ inline Out rayMoves(Out out, Square s, int16_t d, uint64_t quiet, uint64_t captu
   Square t = static_cast<Square>(s + d);
   if constexpr (!W) {
     int n = 0;
-    for (; board[t] == 0; t = static_cast<Square>(t + d)) ++n;
-    return out + n + kTarget.enemy[c][board[t]];
+    for (; pos.board[t] == 0; t = static_cast<Square>(t + d)) ++n;
+    return out + n + kTarget.enemy[c][pos.board[t]];
   }
   for (;; t = static_cast<Square>(t + d)) {
     const uint64_t to = static_cast<uint64_t>(t) << 16;
-    const PieceCode p = board[t];
+    const PieceCode p = pos.board[t];
     if (p == 0) {
       store<W>(out++, quiet | to);
       continue;
@@ -293,8 +271,8 @@ inline Out sliderMoves(Out out, Square s, int16_t pin) {
 template <Colour c>
 inline Out rayCapture(Out out, Square s, int16_t d, uint64_t capture) {
   Square t = static_cast<Square>(s + d);
-  while (board[t] == 0) t = static_cast<Square>(t + d);
-  const PieceCode p = board[t];
+  while (pos.board[t] == 0) t = static_cast<Square>(t + d);
+  const PieceCode p = pos.board[t];
   store<true>(out, capture | static_cast<uint64_t>(t) << 16 | static_cast<uint64_t>(p) << 32);
   return out + kTarget.enemy[c][p];
 }
@@ -321,7 +299,7 @@ inline Out knightMoves(Out out, Square s) {
   const uint64_t from = s;
   for (int k = 0; k < 8; ++k) {
     const Square t = static_cast<Square>(s + knightOffset[k]);
-    const PieceCode p = board[t];
+    const PieceCode p = pos.board[t];
     // flagCapture (bit 4 of the flags byte) when the square is occupied
     store<W>(out, from | static_cast<uint64_t>(t) << 16 | static_cast<uint64_t>(p) << 32 |
                       static_cast<uint64_t>(p != 0) << 52);
@@ -335,7 +313,7 @@ inline Out knightMoves(Out out, Square s) {
 template <Colour c>
 inline Out knightCaptures(Out out, Square s) {
   for (const Square* t = knightTargets[s]; *t; ++t) {
-    const PieceCode p = board[*t];
+    const PieceCode p = pos.board[*t];
     put<true>(out, s, *t, p, 0, flagCapture);
     out += kTarget.enemy[c][p];
   }
@@ -351,19 +329,19 @@ struct KingRun {
 
 template <Colour c, bool W>
 Out evasions(Out out, KingRun& run) {
-  if (checkCount == 1) {
-    const Checker& checker = checkers[0];
+  if (pins.checkCount == 1) {
+    const Checker& checker = pins.checkers[0];
     uint16_t count = 0;
-    generateCheckerCaptures(checker, evasionMoves, count);
-    if (checker.direction != 0 && kingSquare[c] + checker.direction != checker.square)
-      generateInterpositions(checker, evasionMoves, count);
-    if constexpr (W) memcpy(out, evasionMoves, sizeof(Move) * count);
+    generateCheckerCaptures(checker, lists.evasionMoves, count);
+    if (checker.direction != 0 && pos.kingSquare[c] + checker.direction != checker.square)
+      generateInterpositions(checker, lists.evasionMoves, count);
+    if constexpr (W) memcpy(out, lists.evasionMoves, sizeof(Move) * count);
     run.begin = out + count;
-    out = run.end = kingMoves<c, W>(run.begin, kingSquare[c]);
+    out = run.end = kingMoves<c, W>(run.begin, pos.kingSquare[c]);
   } else {
     // Two checkers or more: only the king can move.
     run.begin = out;
-    out = run.end = kingMoves<c, W>(out, kingSquare[c]);
+    out = run.end = kingMoves<c, W>(out, pos.kingSquare[c]);
   }
   return out;
 }
@@ -373,15 +351,15 @@ Out evasions(Out out, KingRun& run) {
 template <Colour c, bool W>
 Out allMoves(Out out) {
   KingRun run;
-  if (checkCount > 0) {
+  if (pins.checkCount > 0) {
     out = evasions<c, W>(out, run);
   } else {
-    const int pieces = pieceCount[c];
-    const Square ep = epSquare[gamePly];
+    const int pieces = pos.pieceCount[c];
+    const Square ep = pos.epSquare[pos.gamePly];
     for (int i = 0; i < pieces; ++i) {
-      const Square s = pieceList[c][i].square;
-      const int16_t pin = pinDirection[s];
-      const PieceCode piece = pieceList[c][i].piece;
+      const Square s = pos.pieceList[c][i].square;
+      const int16_t pin = pins.pinDirection[s];
+      const PieceCode piece = pos.pieceList[c][i].piece;
       if (piece & pawnBit) {
         out = pawnMoves<c, W>(out, s, ep);
       } else if (piece & knightBit) {
@@ -390,7 +368,7 @@ Out allMoves(Out out) {
       } else if (piece & kingBit) {
         const Out begin = out;
         out = kingMoves<c, W>(out, s);
-        if (s == kingSquare[c]) run = {begin, out};
+        if (s == pos.kingSquare[c]) run = {begin, out};
       } else {
         if (piece & diagonalSliders) out = sliderMoves<c, W, true>(out, s, pin);
         if (piece & straightSliders) out = sliderMoves<c, W, false>(out, s, pin);
@@ -405,7 +383,7 @@ Out allMoves(Out out) {
       if constexpr (W) memcpy(out, run.begin, sizeof(Move) * static_cast<std::size_t>(n));
       out += n;
     } else {
-      out = kingMoves<c, W>(out, kingSquare[c]);
+      out = kingMoves<c, W>(out, pos.kingSquare[c]);
     }
   }
   return out;
@@ -413,10 +391,10 @@ Out allMoves(Out out) {
 
 template <Colour c>
 Out pawnCaptureMoves(Out out, Square s, Square ep) {
-  const int16_t pin = pinDirection[s];
+  const int16_t pin = pins.pinDirection[s];
   if (onSeventhRank(s, c) && (pin == 0 || pin == 16 || pin == -16)) {
     const Square t = pawnPush[c][s].single;
-    if (board[t] == 0) out = putPromotions<true>(out, s, t, 0, flagPromotion, c);
+    if (pos.board[t] == 0) out = putPromotions<true>(out, s, t, 0, flagPromotion, c);
   }
   return pawnCaptures<c, true>(out, s, pin, ep);
 }
@@ -433,12 +411,12 @@ Out kingCaptures(Out out, Square king) {
   if (wanted == 0) return out;
   for (int j = 0; j < 8; ++j) {
     const int16_t m = neighbourDirection(j);
-    if (-m == checkers[0].direction || -m == checkers[1].direction) wanted &= ~(1u << j);
+    if (-m == pins.checkers[0].direction || -m == pins.checkers[1].direction) wanted &= ~(1u << j);
   }
   if (wanted != 0) {
-    board[king] = 0;
+    pos.board[king] = 0;
     const unsigned attacked = attackedTargets<c>(king, static_cast<uint8_t>(wanted));
-    board[king] = static_cast<PieceCode>(c | kingBit);
+    pos.board[king] = static_cast<PieceCode>(c | kingBit);
     for (unsigned free = wanted & ~attacked; free != 0; free &= free - 1) {
       const int j = __builtin_ctz(free);
       out = put<true>(out, king, n.target[j], n.code[j], 0, flagCapture);
@@ -449,16 +427,16 @@ Out kingCaptures(Out out, Square king) {
 
 template <Colour c>
 Out captureMoves(Out out) {
-  if (checkCount > 0) {
+  if (pins.checkCount > 0) {
     KingRun run;
     out = evasions<c, true>(out, run);
   } else {
-    const int pieces = pieceCount[c];
-    const Square ep = epSquare[gamePly];
+    const int pieces = pos.pieceCount[c];
+    const Square ep = pos.epSquare[pos.gamePly];
     for (int i = 0; i < pieces; ++i) {
-      const Square s = pieceList[c][i].square;
-      const PieceCode piece = pieceList[c][i].piece;
-      const int16_t pin = pinDirection[s];
+      const Square s = pos.pieceList[c][i].square;
+      const PieceCode piece = pos.pieceList[c][i].piece;
+      const int16_t pin = pins.pinDirection[s];
       if (piece & pawnBit) {
         out = pawnCaptureMoves<c>(out, s, ep);
       } else if (piece & knightBit) {
@@ -478,7 +456,7 @@ Out captureMoves(Out out) {
 // Where the next generation writes: the stack's top, or the working array
 // when the stack has less than a whole list of room left.
 inline Out listStart() {
-  return stackTop <= moveStack + (kStackMoves - kMaxMoves) ? stackTop : workMoves;
+  return lists.stackUsed <= kStackMoves - kMaxMoves ? lists.moveStack + lists.stackUsed : lists.workMoves;
 }
 
 // Hands out the moves written from start to end: a stack list stays where it
@@ -487,20 +465,20 @@ inline Out listStart() {
 void handOut(Out start, Out end, Move*& list, uint16_t& count) {
   count = static_cast<uint16_t>(end - start);
   if (count > 0) {
-    if (start == workMoves) {
+    if (start == lists.workMoves) {
       Move* block = static_cast<Move*>(malloc(sizeof(Move) * count));
       if (block == nullptr) reportOutOfMemory();
-      memcpy(block, workMoves, sizeof(Move) * count);
+      memcpy(block, lists.workMoves, sizeof(Move) * count);
       list = block;
-      workCount = count;
+      lists.workCount = count;
     } else {
       list = start;
-      stackTop = end;
+      lists.stackUsed = static_cast<uint32_t>(end - lists.moveStack);
     }
-    ++allocatedMoveLists;
+    ++lists.allocatedMoveLists;
   }
-  ++generateCalls;
-  generatedMoves += count;
+  ++lists.generateCalls;
+  lists.generatedMoves += count;
 }
 
 }  // namespace
@@ -508,28 +486,28 @@ void handOut(Out start, Out end, Move*& list, uint16_t& count) {
 // The single-piece appenders add to the working array after the moves of the
 // latest heap-block generation.
 void generatePawnMoves(Square s) {
-  Out out = workMoves + workCount;
-  out = sideToMove == White ? pawnMoves<White, true>(out, s, epSquare[gamePly]) : pawnMoves<Black, true>(out, s, epSquare[gamePly]);
-  workCount = static_cast<uint16_t>(out - workMoves);
+  Out out = lists.workMoves + lists.workCount;
+  out = pos.sideToMove == White ? pawnMoves<White, true>(out, s, pos.epSquare[pos.gamePly]) : pawnMoves<Black, true>(out, s, pos.epSquare[pos.gamePly]);
+  lists.workCount = static_cast<uint16_t>(out - lists.workMoves);
 }
 
 void generatePawnCaptures(Square s) {
-  Out out = workMoves + workCount;
-  out = sideToMove == White ? pawnCaptureMoves<White>(out, s, epSquare[gamePly])
-                          : pawnCaptureMoves<Black>(out, s, epSquare[gamePly]);
-  workCount = static_cast<uint16_t>(out - workMoves);
+  Out out = lists.workMoves + lists.workCount;
+  out = pos.sideToMove == White ? pawnCaptureMoves<White>(out, s, pos.epSquare[pos.gamePly])
+                          : pawnCaptureMoves<Black>(out, s, pos.epSquare[pos.gamePly]);
+  lists.workCount = static_cast<uint16_t>(out - lists.workMoves);
 }
 
 void generateKingMoves(Square king) {
-  Out out = workMoves + workCount;
-  out = sideToMove == White ? kingMoves<White, true>(out, king) : kingMoves<Black, true>(out, king);
-  workCount = static_cast<uint16_t>(out - workMoves);
+  Out out = lists.workMoves + lists.workCount;
+  out = pos.sideToMove == White ? kingMoves<White, true>(out, king) : kingMoves<Black, true>(out, king);
+  lists.workCount = static_cast<uint16_t>(out - lists.workMoves);
 }
 
 void generateMoves(Move*& list, uint16_t& count) {
   analysePinsAndChecks();
   const Out start = listStart();
-  const Out end = sideToMove == White ? allMoves<White, true>(start) : allMoves<Black, true>(start);
+  const Out end = pos.sideToMove == White ? allMoves<White, true>(start) : allMoves<Black, true>(start);
   handOut(start, end, list, count);
 }
 
@@ -538,23 +516,23 @@ uint16_t countMoves() {
   // The counting cursor never writes; it starts where a list would, so its
   // arithmetic stays inside the array.
   const Out start = listStart();
-  const Out end = sideToMove == White ? allMoves<White, false>(start) : allMoves<Black, false>(start);
+  const Out end = pos.sideToMove == White ? allMoves<White, false>(start) : allMoves<Black, false>(start);
   const uint16_t count = static_cast<uint16_t>(end - start);
-  ++generateCalls;
-  generatedMoves += count;
+  ++lists.generateCalls;
+  lists.generatedMoves += count;
   return count;
 }
 
 void generateCaptures(Move*& list, uint16_t& count) {
   const Out start = listStart();
-  const Out end = sideToMove == White ? captureMoves<White>(start) : captureMoves<Black>(start);
+  const Out end = pos.sideToMove == White ? captureMoves<White>(start) : captureMoves<Black>(start);
   handOut(start, end, list, count);
 }
 
 void releaseMoveList(Move* list) {
-  if (list >= moveStack && list < moveStack + kStackMoves)
-    stackTop = list;
+  if (list >= lists.moveStack && list < lists.moveStack + kStackMoves)
+    lists.stackUsed = static_cast<uint32_t>(list - lists.moveStack);
   else
     free(list);
-  --allocatedMoveLists;
+  --lists.allocatedMoveLists;
 }

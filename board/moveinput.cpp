@@ -64,10 +64,10 @@ constexpr CastlingInput kCastlingInputs[] = {
     {WS, White, "e1g1", "0-0"}, {BS, Black, "e8g8", "0-0"}, {WL, White, "e1c1", "0-0-0"}, {BL, Black, "e8c8", "0-0-0"}};
 
 void readCoordinates(char* text, char& promotionLetter) {
-  const uint8_t rights = castleRights[gamePly];
+  const uint8_t rights = pos.castleRights[pos.gamePly];
   bool castling = false;
   for (const CastlingInput& c : kCastlingInputs) {
-    if (castling || !(rights & c.right) || sideToMove != c.side) continue;
+    if (castling || !(rights & c.right) || pos.sideToMove != c.side) continue;
     const int shift = c.side == White ? -castlingIncentive() : castlingIncentive();
     castlingScoreShift = static_cast<int16_t>(castlingScoreShift + shift);
     if (strcmp(text, c.coordinates) == 0) {
@@ -155,7 +155,7 @@ void parseMove(const char* input) {
   playedInputMove = 0;
   castlingScoreShift = 0;
 
-  if (gamePly >= kMaxGamePlies) {
+  if (pos.gamePly >= kMaxGamePlies) {
     printf("Error (game too long): %s\n", text);
     return;
   }

@@ -19,7 +19,7 @@ void buildRays(Square (&rays)[153][4][8], const int16_t (&dirs)[4]) {
       Square s = makeSquare(file, rank);
       for (int k = 0; k < 4; ++k) {
         int n = 0;
-        for (int t = s + dirs[k]; board[t] == 0; t += dirs[k]) rays[s][k][n++] = static_cast<Square>(t);
+        for (int t = s + dirs[k]; pos.board[t] == 0; t += dirs[k]) rays[s][k][n++] = static_cast<Square>(t);
       }
     }
   }
@@ -36,7 +36,7 @@ void initMoveTables() {
       int n = 0;
       for (int16_t offset : knightOffset) {
         int t = s + offset;
-        if (board[t] == 0) knightTargets[s][n++] = static_cast<Square>(t);
+        if (pos.board[t] == 0) knightTargets[s][n++] = static_cast<Square>(t);
       }
     }
   }
@@ -63,7 +63,7 @@ void initMoveTables() {
       Square s = makeSquare(file, rank);
       for (int k = 0; k < 2; ++k) {
         int t = s + pawnCaptureOffset[White][k];
-        pawnCaptureTargets[White][s][k] = board[t] == 0 ? static_cast<Square>(t) : 0;
+        pawnCaptureTargets[White][s][k] = pos.board[t] == 0 ? static_cast<Square>(t) : 0;
       }
     }
   }
@@ -72,7 +72,7 @@ void initMoveTables() {
       Square s = makeSquare(file, rank);
       for (int k = 0; k < 2; ++k) {
         int t = s + pawnCaptureOffset[Black][k];
-        pawnCaptureTargets[Black][s][k] = board[t] == 0 ? static_cast<Square>(t) : 0;
+        pawnCaptureTargets[Black][s][k] = pos.board[t] == 0 ? static_cast<Square>(t) : 0;
       }
     }
   }

@@ -4,7 +4,6 @@
 #include "core/gamestate.h"
 
 char captureMark = '-';
-SavedText recordTexts[kRecordSize];
 
 namespace {
 
@@ -16,7 +15,7 @@ inline char* copyText(char* out, const char* text) {
 
 }  // namespace
 
-TextContext currentTextContext(const Move& m) { return textContextOf(board[m.from]); }
+TextContext currentTextContext(const Move& m) { return textContextOf(pos.board[m.from]); }
 
 void formatMoveText(const Move& m, char* out) { formatMoveTextIn(m, currentTextContext(m), out); }
 
@@ -24,7 +23,7 @@ void formatMoveTextIn(const Move& m, const TextContext& context, char* out) {
   formatSavedText(m, savedTextOf(m, context), out);
 }
 
-void recordedMoveText(uint16_t ply, char* out) { formatSavedText(gameMoves[ply], recordTexts[ply], out); }
+void recordedMoveText(uint16_t ply, char* out) { formatSavedText(pos.gameMoves[ply], pos.recordTexts[ply], out); }
 
 void formatSavedText(const Move& m, const SavedText& saved, char* out) {
   const bool own = saved.context.own;

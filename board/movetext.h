@@ -7,17 +7,9 @@
 
 extern char captureMark;  // the capture separator of the latest text; only the tests read it
 
-// What a text depends on besides the move, saved where the text is written
-// later than the move is made (the search formats only what is read).
-struct TextContext {
-  PieceCode mover;  // the piece on the from square before the move
-  bool own;         // the engine's side is to move
-  bool force;       // force mode
-  bool engineWhite; // the engine plays White (the GUI's castling texts in force mode)
-};
 // The context of a move by mover in the current game.
 inline TextContext textContextOf(PieceCode mover) {
-  return TextContext{mover, engineSide == sideToMove, forceMode != 0, engineSide == White};
+  return TextContext{mover, engineSide == pos.sideToMove, forceMode != 0, engineSide == White};
 }
 // The context of a move of the current position.
 TextContext currentTextContext(const Move& move);
@@ -26,18 +18,6 @@ TextContext currentTextContext(const Move& move);
 // current piece letters.
 void formatMoveText(const Move& move, char* out);
 void formatMoveTextIn(const Move& move, const TextContext& context, char* out);
-
-// A text as its move left it: the context and the two letters the piece
-// letters gave then (the move input matches with letters of its own).
-struct SavedText {
-  TextContext context;
-  char moverLetter;
-  char promotionLetter;
-};
-
-// The game record's texts, by ply: written by make for each new record
-// entry, formatted only when read (taking a move back prints its text).
-extern SavedText recordTexts[kRecordSize];
 
 // A move's context with the letters the piece letters give it now.
 inline SavedText savedTextOf(const Move& m, const TextContext& context) {

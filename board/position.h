@@ -1,5 +1,5 @@
-// The one position of the program: board, piece lists, side, scores and the
-// per-ply game record.
+// The position record: board, piece lists, side, scores and the per-ply
+// game record.
 #pragma once
 #include <cstdint>
 
@@ -11,36 +11,65 @@ struct PieceEntry {
   uint8_t spare;
 };
 
-// The board and its piece lists: written by clearPosition, placePiece, make
-// and unmake (and, for a moment, by the attack tests that lift a piece).
-extern PieceCode board[192];          // border squares hold offBoard
-extern PieceEntry pieceList[2][16];
-extern uint8_t pieceCount[2];
-extern uint8_t pieceIndex[192];
-// By colour, bit i set when pieceList[c][i] holds a knight, bishop, rook or
-// queen: the pieces that can check from afar or pin, which the pin analysis
-// visits without passing over the pawns and the king.
-extern uint16_t linePieceMask[2];
+// What a move's text depends on besides the move, saved where the text is
+// written later than the move is made (the search formats only what is read).
+struct TextContext {
+  PieceCode mover;  // the piece on the from square before the move
+  bool own;         // the engine's side is to move
+  bool force;       // force mode
+  bool engineWhite; // the engine plays White (the GUI's castling texts in force mode)
+};
+// A text as its move left it: the context and the two letters the piece
+// letters gave then (the move input matches with letters of its own).
+struct SavedText {
+  TextContext context;
+  char moverLetter;
+  char promotionLetter;
+};
+
+// A position with its game record: one per searching thread (pos), the
+// main thread's the game's own. A helper thread starts from a copy of the
+// main thread's; a fresh record is an empty board with no record.
+struct Position {
+  // The board and its piece lists: written by clearPosition, placePiece,
+  // make and unmake (and, for a moment, by the attack tests that lift a piece).
+  PieceCode board[192];          // border squares hold offBoard
+  PieceEntry pieceList[2][16];
+  uint8_t pieceCount[2];
+  uint8_t pieceIndex[192];
+  // By colour, bit i set when pieceList[c][i] holds a knight, bishop, rook
+  // or queen: the pieces that can check from afar or pin, which the pin
+  // analysis visits without passing over the pawns and the king.
+  uint16_t linePieceMask[2];
+  Square kingSquare[2];
+
+  // The side to move and the incremental sums: written by the same; the
+  // positional sums also by sumPositionalScores and loadFen.
+  Colour sideToMove = White;
+  int32_t material[2];           // compared unsigned where the rules say so
+  int16_t positionalScore[2];    // wraps modulo 2^16
+
+  // Game record, indexed by ply: written by make (unmake only steps gamePly
+  // back), ply 0 by clearPosition, placePiece and the set-ups.
+  Move gameMoves[kRecordSize];
+  uint8_t castleRights[kRecordSize];
+  Square epSquare[kRecordSize];
+  uint16_t lastIrreversible[kRecordSize];
+  uint64_t hashKey[kRecordSize];   // low 32 bits = low word, high 32 bits = high word
+  // The record's texts: written by make for each new entry, formatted only
+  // when read (taking a move back prints its text).
+  SavedText recordTexts[kRecordSize];
+  uint16_t gamePly;
+  uint16_t recordLength;
+  Square lastMoveTo;
+
+  // Written by make: castleBonusSets + 1 once the engine, playing Black, has
+  // castled (in the game or the search) since a setting last set the bonus;
+  // the incentive is 200 from then on, until a setting sets it again.
+  uint32_t castleBonusRaisedAt;
+};
 constexpr PieceCode linePieces = knightBit | bishopBit | rookBit | queenBit;
-extern Square kingSquare[2];
-
-// The side to move and the incremental sums: written by the same; the
-// positional sums also by sumPositionalScores and loadFen.
-extern Colour sideToMove;
-extern int32_t material[2];           // compared unsigned where the rules say so
-extern int16_t positionalScore[2];    // wraps modulo 2^16
-
-// Game record, indexed by ply: written by make (unmake only steps gamePly
-// back), ply 0 by clearPosition, placePiece and the set-ups. The record's
-// move texts are kept by the move-text module.
-extern Move gameMoves[kRecordSize];
-extern uint8_t castleRights[kRecordSize];
-extern Square epSquare[kRecordSize];
-extern uint16_t lastIrreversible[kRecordSize];
-extern uint64_t hashKey[kRecordSize];   // low 32 bits = low word, high 32 bits = high word
-extern uint16_t gamePly;
-extern uint16_t recordLength;
-extern Square lastMoveTo;
+extern thread_local constinit Position pos;
 
 // Written by setPieceLetters, and by the move input while it matches texts.
 extern char pieceLetter[256];

@@ -9,7 +9,7 @@
 #include "board/position.h"
 
 void takeBack(const char* argument) {
-  if (gamePly == 0) {
+  if (pos.gamePly == 0) {
     printf("ERROR: no moves to take back\n");
     return;
   }
@@ -21,10 +21,10 @@ void takeBack(const char* argument) {
     if (number < INT32_MIN) number = INT32_MIN;
     count = static_cast<int16_t>(number);
   }
-  if (count > gamePly) count = gamePly;
+  if (count > pos.gamePly) count = pos.gamePly;
   for (; count > 0; --count) {
-    const int n = gamePly;
-    if ((sideToMove == White && n % 2 == 0) || (sideToMove == Black && n % 2 == 1)) {
+    const int n = pos.gamePly;
+    if ((pos.sideToMove == White && n % 2 == 0) || (pos.sideToMove == Black && n % 2 == 1)) {
       printf("Undoing move %d.", (n - 1) / 2 + 1);
       if ((n - 1) % 2 == 1) printf("..");
     } else {

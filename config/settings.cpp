@@ -26,6 +26,7 @@ int concedeScore = 900;
 int resignCount = 3;
 int bookThinkerMode = 0;
 int useCoordinates = 0;
+int useThreads = 1;
 uint8_t settingsEcho = 1;
 
 int requestedTtBits = 0;
@@ -60,6 +61,7 @@ enum class Apply : uint8_t {
   timeAdjust,   // time_adjust: refused from 100 up, 0 leaves it alone
   castleBonus,  // castling_incentive: a value that also ends make's raise
   hashSize,     // use_hashsize: a row of kHashSizes
+  threads,      // use_threads: 1 .. kMaxThreads, 0 leaves it alone
 };
 
 struct SettingKey {
@@ -100,8 +102,9 @@ constexpr SettingKey kSettingKeys[] = {
     {"Use_Old", Apply::choice, &useOld, "\n[morvane] hashtable keep method = old\n"},
     {"show_hash_stats", Apply::choice, &showHashStats, "\n[morvane] show hash stats       = yes\n"},
     {"use_coordinates", Apply::switchOn, &useCoordinates, "coordinates"},
+    {"use_threads", Apply::threads, &useThreads, nullptr},
 };
-static_assert(sizeof(kSettingKeys) / sizeof(kSettingKeys[0]) == 30, "the settings file knows 30 keys");
+static_assert(sizeof(kSettingKeys) / sizeof(kSettingKeys[0]) == 31, "the settings file knows 31 keys");
 
 const SettingKey* findKey(const char* word) {
   for (const SettingKey& row : kSettingKeys)
@@ -127,6 +130,16 @@ int readValue(const char* text) {
   if (v < INT_MIN) return INT_MIN;
   return static_cast<int>(v);
 }
+
+}  // namespace
+
+void setUseThreads(int n) {
+  if (n < 1) n = 1;
+  if (n > kMaxThreads) n = kMaxThreads;
+  useThreads = n;
+}
+
+namespace {
 
 void applyHashSize(int v) {
   if (v == 0) return;
@@ -177,6 +190,11 @@ void applySpecial(const SettingKey& row, int v) {
       break;
     case Apply::hashSize:
       applyHashSize(v);
+      break;
+    case Apply::threads:
+      if (v == 0) break;
+      setUseThreads(v);
+      echo("\n[morvane] using %d search threads\n", useThreads);
       break;
     default:
       break;

@@ -28,6 +28,11 @@ extern int bookThinkerMode;     // "white" and "black" name the engine's own sid
 // The move line and the thinking lines in the protocol's coordinate form
 // (e2e4, e1g1, e7e8q), for GUIs that read no other.
 extern int useCoordinates;
+// The threads of a search, the main one included (use_threads, UCI Threads,
+// xboard cores, the command line): 1 .. kMaxThreads, 1 the search on its own.
+constexpr int kMaxThreads = 256;
+extern int useThreads;
+void setUseThreads(int n);  // clamped to 1 .. kMaxThreads
 // Written by the front end: the load and the keys echo what they set (the
 // xboard console's lines); off where the protocol has no room for them.
 extern uint8_t settingsEcho;

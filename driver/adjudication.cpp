@@ -33,8 +33,8 @@ bool resignationTest() {
 }
 
 void reportNoLegalMove() {
-  const Colour side = sideToMove;
-  if (isAttacked(kingSquare[side], static_cast<Colour>(1 - side))) {
+  const Colour side = pos.sideToMove;
+  if (isAttacked(pos.kingSquare[side], static_cast<Colour>(1 - side))) {
     if (lastBestScore == 9999.0f || (lastBestScore == -9999.0f && useResign))
       printf(side == White ? "0-1 {Black mates}\n" : "1-0 {White mates}\n");
   } else {
@@ -47,14 +47,14 @@ void reportNoLegalMove() {
 bool positionRepeatedTwice() {
   // Only positions with the same side to move can be equal, and none before
   // the last irreversible move: step back two plies at a time.
-  const int limit = lastIrreversible[gamePly];
+  const int limit = pos.lastIrreversible[pos.gamePly];
   int seen = 0;
-  for (int ply = gamePly - 2; ply >= limit; ply -= 2)
-    if (hashKey[ply] == hashKey[gamePly] && ++seen == 2) return true;
+  for (int ply = pos.gamePly - 2; ply >= limit; ply -= 2)
+    if (pos.hashKey[ply] == pos.hashKey[pos.gamePly] && ++seen == 2) return true;
   return false;
 }
 
-bool fiftyMoveLimitReached() { return gamePly - lastIrreversible[gamePly] >= 100; }
+bool fiftyMoveLimitReached() { return pos.gamePly - pos.lastIrreversible[pos.gamePly] >= 100; }
 
 bool drawClaims() {
   // A GUI that checks claims forfeits a false one, so each claim is a fact

@@ -17,6 +17,7 @@
 #include "search/clockwatch.h"
 #include "search/node.h"
 #include "search/think.h"
+#include "search/threads.h"
 #include "search/tree.h"
 
 void startNewGame() {
@@ -43,10 +44,7 @@ void resetGameFlags() {
   depthCap = 96;
   moveNowRequest = 0;
   noLegalMove = 0;
-  shortestMateFound = 0;
-  searchInterrupted = 0;
-  turnAbandoned = 0;
-  checkCount = 0;
+  freshThreadState();
   // The phase and the census keep what they once found; make keeps the
   // raised castling incentive.
   endgameFlag = 0;
@@ -54,8 +52,7 @@ void resetGameFlags() {
   onlyPawns[Black] = onlyPawns[White] = 0;
   insufficientMaterial = futilePosition = futileNow = 0;
   repeatKingMoves = 0;
-  castleBonusRaisedAt = 0;
-  repetitionDraw = fiftyMoveDraw = 0;
+  pos.castleBonusRaisedAt = 0;
 }
 
 void setUpStartPosition() {
@@ -83,14 +80,14 @@ PieceCode promotionKindNamed(char letter) {
 // A FEN may name an en-passant square that no capture can use; the generator
 // would then take a pawn that is not there. Such a square is dropped.
 void dropUnusableEnPassant() {
-  const Square ep = epSquare[0];
+  const Square ep = pos.epSquare[0];
   if (ep == noEpSquare) return;
-  const Colour mover = sideToMove, other = static_cast<Colour>(1 - mover);
+  const Colour mover = pos.sideToMove, other = static_cast<Colour>(1 - mover);
   const int forward = mover == White ? 16 : -16;
-  const bool usable = board[ep] == 0 && board[ep + forward] == 0 && board[ep - forward] == (pawnBit | other);
+  const bool usable = pos.board[ep] == 0 && pos.board[ep + forward] == 0 && pos.board[ep - forward] == (pawnBit | other);
   if (usable) return;
-  hashKey[0] ^= enPassantHashTable[fileOf(ep)];
-  epSquare[0] = noEpSquare;
+  pos.hashKey[0] ^= enPassantHashTable[fileOf(ep)];
+  pos.epSquare[0] = noEpSquare;
 }
 
 }  // namespace
@@ -100,20 +97,20 @@ void dropUnusableEnPassant() {
 // of the record, so that it has the key it has when reached by moves, and
 // the table's entries of one set-up serve the next.
 void blackToMoveAtPlyOne() {
-  castleRights[1] = castleRights[0];
-  epSquare[1] = epSquare[0];
-  hashKey[1] = hashKey[0] ^ movedHash;
-  lastIrreversible[1] = 1;
-  gameMoves[0] = Move{};
-  gamePly = recordLength = 1;
+  pos.castleRights[1] = pos.castleRights[0];
+  pos.epSquare[1] = pos.epSquare[0];
+  pos.hashKey[1] = pos.hashKey[0] ^ movedHash;
+  pos.lastIrreversible[1] = 1;
+  pos.gameMoves[0] = Move{};
+  pos.gamePly = pos.recordLength = 1;
 }
 
 const char* setUpFenPosition(const char* fen) {
   if (!loadFen(fen)) return "not a position (ranks, pieces, one king a side, side to move, castling, en passant)";
-  const Colour other = static_cast<Colour>(1 - sideToMove);
-  if (isAttacked(kingSquare[other], sideToMove)) return "the side not to move is in check";
+  const Colour other = static_cast<Colour>(1 - pos.sideToMove);
+  if (isAttacked(pos.kingSquare[other], pos.sideToMove)) return "the side not to move is in check";
   dropUnusableEnPassant();
-  if (sideToMove == Black) blackToMoveAtPlyOne();
+  if (pos.sideToMove == Black) blackToMoveAtPlyOne();
   return nullptr;
 }
 
@@ -144,7 +141,7 @@ bool findCoordinateMove(const char* text, Move& move) {
 }
 
 bool playCoordinateMove(const char* text) {
-  if (gamePly >= kMaxGamePlies) return false;
+  if (pos.gamePly >= kMaxGamePlies) return false;
   Move move{};
   if (!findCoordinateMove(text, move)) return false;
   makeMove(move);
@@ -202,18 +199,18 @@ void setThinkLimits(const ThinkLimits& limits) {
 
 bool endgameReachedNow() {
   if (endgameFlag || analyzeMode) return false;
-  if (static_cast<uint32_t>(material[White]) > 5000 || static_cast<uint32_t>(material[Black]) > 5000) return false;
+  if (static_cast<uint32_t>(pos.material[White]) > 5000 || static_cast<uint32_t>(pos.material[Black]) > 5000) return false;
   endgameFlag = 1;
   return true;
 }
 
 void searchPosition(int8_t depthLimit) {
-  engineSide = sideToMove;
+  engineSide = pos.sideToMove;
   think(depthLimit, bestMove, bestScore);
 }
 
 void thinkForEngine(int8_t depthLimit, bool waitingLinesQueued) {
-  setMoveTimeLimits(gamePly);
+  setMoveTimeLimits(pos.gamePly);
   if (waitingLinesQueued) queueLinesAlreadyWaiting();
   watchMoveNow = 1;
   searchPosition(depthLimit);

@@ -7,6 +7,7 @@
 
 const char* const kUsageText =
     "Usage: morvane [-hash-3|-hash-6|-hash-12|-hash-22|-hash-32|-hash-82|-hash-164]\n"
+    "               [-threads N]\n"
     "       morvane -h | --help | --version\n"
     "\n"
     "MorVane is a chess engine for the UCI and xboard/WinBoard protocols. A chess\n"
@@ -21,6 +22,8 @@ const char* const kUsageText =
     "               -hash-3 65,536, -hash-6 131,072, -hash-12 262,144,\n"
     "               -hash-32 524,288 (the default), -hash-22 1,048,576,\n"
     "               -hash-82 4,194,304, -hash-164 8,388,608; the last one wins\n"
+    "  -threads N   search with N threads (1 to 256, default 1); the settings\n"
+    "               key use_threads, UCI's Threads and xboard's cores set it too\n"
     "  -h, --help   print this help and exit\n"
     "  --version    print the version and exit\n"
     "\n"

@@ -1,6 +1,7 @@
 // Entry point: console set-up, the help and version options, table-size
 // options, banner, the command loop and the exit report.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "board/movegen.h"
@@ -14,8 +15,8 @@
 namespace {
 
 void printAllocationStats() {
-  printf("Allocated move lists: %d\n", allocatedMoveLists);
-  printf("Allocated path moves: %d\n", allocatedPathMoves);
+  printf("Allocated move lists: %d\n", lists.allocatedMoveLists);
+  printf("Allocated path moves: %d\n", search.allocatedPathMoves);
 }
 
 }  // namespace
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
   if (printInformationIfRequested(argc, argv)) return 0;
   installInterruptHandler();
   for (int i = 1; i < argc; ++i) {
+    if (strcmp(argv[i], "-threads") == 0 && i + 1 < argc) setUseThreads(atoi(argv[++i]));
     for (const HashSize& size : kHashSizes) {
       char option[16];
       snprintf(option, sizeof option, "-hash-%d", size.label);

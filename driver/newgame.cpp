@@ -44,11 +44,11 @@ void editInit() {
   initTransTable();
   if (tableSetUpShown) tableSetUpShown();
   setUpEmptyBoard();
-  allocatedMoveLists = 0;
-  allocatedPathMoves = 0;
+  lists.allocatedMoveLists = 0;
+  search.allocatedPathMoves = 0;
   // clearPosition leaves the history counters alone. The packing tables are
   // constant; building them here keeps an "edit" before any "new" sound.
-  memset(historyTable, 0, sizeof historyTable);
+  memset(search.historyTable, 0, sizeof search.historyTable);
   buildPackingTables();
 }
 

@@ -118,6 +118,7 @@ constexpr int kMoveOverheadDefault = 10;
 
 constexpr UciOption kOptions[] = {
     {"Hash", OptionKind::spin, 10, 1, 160, nullptr, false},
+    {"Threads", OptionKind::spin, 1, 1, kMaxThreads, "use_threads", false},
     {"Clear Hash", OptionKind::button, 0, 0, 0, nullptr, false},
     {"Move Overhead", OptionKind::spin, kMoveOverheadDefault, 0, 5000, nullptr, false},
     {"Keep Method", OptionKind::combo, 3, 0, 4, nullptr, true},
@@ -305,7 +306,7 @@ void installUciHooks() {
 void startPonderedMove() {
   pondering = false;
   setThinkLimits(ponderLimits);
-  setMoveTimeLimits(gamePly);
+  setMoveTimeLimits(pos.gamePly);
   retimeSearch();
   ponderHitMs = clockMilliseconds();
 }
@@ -376,7 +377,7 @@ bool setUpPosition(const char* line, bool report) {
   // there); the search then plays the side to move.
   engineSide = Black;
   for (++i; i < tokenCount; ++i) {
-    if (gamePly >= kMaxGamePlies) {
+    if (pos.gamePly >= kMaxGamePlies) {
       if (report) say("info string game too long: moves from %s on ignored", tokens[i]);
       break;
     }
@@ -478,7 +479,7 @@ void readGoLimits(ThinkLimits& limits) {
       rootMovesAllowed[rootMovesAllowedCount++] = m;
     break;
   }
-  const bool white = sideToMove == White;
+  const bool white = pos.sideToMove == White;
   limits.clockMs = white ? wtime : btime;
   limits.incrementMs = white ? winc : binc;
 }
@@ -508,7 +509,7 @@ void ponderText(const Move& move, char* out) {
   coordinateText(reportedReply, reply);
   makeMove(move);
   Move found{};
-  if (gamePly < kMaxGamePlies && findCoordinateMove(reply, found)) {
+  if (pos.gamePly < kMaxGamePlies && findCoordinateMove(reply, found)) {
     out[0] = ' ';
     strcpy(out + 1, "ponder ");
     strcat(out, reply);
@@ -535,8 +536,8 @@ void commandGo() {
     limits = ThinkLimits{0, 0, -1, -1, 0, 0, true};  // until the GUI says more
   }
 
-  const bool gameWentOn = lastMovePly >= 0 && gamePly == lastMovePly + 2 && lastMovePly < kRecordSize &&
-                         sameMove(gameMoves[lastMovePly], lastMovePlayed);
+  const bool gameWentOn = lastMovePly >= 0 && pos.gamePly == lastMovePly + 2 && lastMovePly < kRecordSize &&
+                         sameMove(pos.gameMoves[lastMovePly], lastMovePlayed);
   if (!gameWentOn) forgetMoveClock();
   endgameReachedNow();
   materialCensus();
@@ -564,11 +565,11 @@ void commandGo() {
   // The analysis is shown; the move waits for "stop" (or, pondering, for
   // "ponderhit").
   const bool waitedForPonderHit = pondering;
-  if (limits.infinite && !turnAbandoned && (pondering || ponderHitMs < 0)) waitForStop();
+  if (limits.infinite && !search.turnAbandoned && (pondering || ponderHitMs < 0)) waitForStop();
   if (waitedForPonderHit && !stopReceived) started = clockMilliseconds();
   noteMoveTime(clockMilliseconds() - started);
   lastMovePlayed = move;
-  lastMovePly = gamePly;
+  lastMovePly = pos.gamePly;
   // What an xboard game keeps of its engine's move for the next search: the
   // score, and with a losing one the king's repeated moves in the lists.
   lastBestScore = static_cast<float>(bestScore);

@@ -108,8 +108,8 @@ void readSecondWord(char* word) {
 
 int kingsOf(Colour c) {
   int kings = 0;
-  for (int i = 0; i < pieceCount[c]; ++i)
-    if (pieceList[c][i].piece & kingBit) ++kings;
+  for (int i = 0; i < pos.pieceCount[c]; ++i)
+    if (pos.pieceList[c][i].piece & kingBit) ++kings;
   return kings;
 }
 
@@ -130,7 +130,7 @@ bool kingsInPlace() {
 // Until a game or a set-up exists there is nothing to play: the engine only
 // answers commands.
 bool enginesTurn() {
-  return (gameInitialised || positionEdited) && engineSide == sideToMove && !forceMode && !depthLimitHold;
+  return (gameInitialised || positionEdited) && engineSide == pos.sideToMove && !forceMode && !depthLimitHold;
 }
 
 // A move, "go" or "analyze" before any "new" or "edit" would meet an empty
@@ -167,14 +167,14 @@ bool isLegalMove(Square from, Square to) {
 // no move does it say that Black is to move, as it did for older GUIs.
 bool isBlackToMoveFlag() {
   ensureGameSetUp();
-  return gamePly == 0 && !isLegalMove(makeSquare(1, 2), makeSquare(1, 3));
+  return pos.gamePly == 0 && !isLegalMove(makeSquare(1, 2), makeSquare(1, 3));
 }
 
 // The protocol's "white" and "black" set the side to move; only in the
 // set-up position, where no move of the record says otherwise.
 void setUpSideToMove(Colour c) {
-  if (gamePly != 0 || !(gameInitialised || positionEdited)) return;
-  sideToMove = c;
+  if (pos.gamePly != 0 || !(gameInitialised || positionEdited)) return;
+  pos.sideToMove = c;
   if (c == White) blackToMoveSetup = 0;
 }
 
@@ -195,16 +195,16 @@ void grantHomeCastlingRights() {
       {BL, Black, makeSquare(5, 8), makeSquare(1, 8), 1},
   };
   for (const Right& r : kRights) {
-    if (board[r.king] != (r.colour | kingBit) || board[r.rook] != (r.colour | rookBit)) continue;
-    castleRights[gamePly] |= r.bit;
-    hashKey[gamePly] ^= castlingHashTable[r.colour][r.keyIndex];
+    if (pos.board[r.king] != (r.colour | kingBit) || pos.board[r.rook] != (r.colour | rookBit)) continue;
+    pos.castleRights[pos.gamePly] |= r.bit;
+    pos.hashKey[pos.gamePly] ^= castlingHashTable[r.colour][r.keyIndex];
   }
 }
 
 // The set-up flag puts Black to move only in the set-up position itself;
 // later in the game it would contradict the board.
 void applyBlackToMoveSetup() {
-  if (blackToMoveSetup && gamePly == 0) sideToMove = Black;
+  if (blackToMoveSetup && pos.gamePly == 0) pos.sideToMove = Black;
 }
 
 void printFeatures() {
@@ -223,7 +223,7 @@ void commandGo() {
     applyBlackToMoveSetup();
     n = moveCount - 1;
   }
-  engineSide = sideToMove;
+  engineSide = pos.sideToMove;
   forceMode = 0;
   depthLimitHold = 0;
   if (n > 0) {
@@ -308,9 +308,9 @@ void commandAnalyze() {
 void editDialogue() {
   positionEdited = 1;
   // The protocol's edit never changes the side to move.
-  const Colour side = sideToMove;
+  const Colour side = pos.sideToMove;
   editInit();
-  sideToMove = side;
+  pos.sideToMove = side;
   Colour colour = White;
   char line[kLineSize];
   while (readInputLine(line, sizeof line)) {
@@ -415,7 +415,7 @@ void commandBlack() {
 
 void commandBlackToMove() {
   blackToMoveSetup = 1;
-  sideToMove = Black;
+  pos.sideToMove = Black;
 }
 
 void commandForce() {
@@ -444,7 +444,7 @@ void commandUndo() {
   readSecondWord(count);
   const char* digits = count;
   int n = 0;
-  if (count[0] != '\0' && gamePly > 0 && !readNumber(digits, n)) {
+  if (count[0] != '\0' && pos.gamePly > 0 && !readNumber(digits, n)) {
     printf("Error (missing number): %s\n", commandWord);
     return;
   }
@@ -460,6 +460,12 @@ void commandRemove() {
 void commandPing() {
   int n = 0;
   if (readArgumentNumber(n)) printf("pong %d\n", n);
+}
+
+// "cores N": the threads the engine may search with.
+void commandCores() {
+  int n = 0;
+  if (readArgumentNumber(n)) setUseThreads(n);
 }
 
 void commandName() {
@@ -541,6 +547,7 @@ constexpr CommandHandler kCommands[] = {
     {"remove", commandRemove, always},
     {"ping", commandPing, always},
     {"name", commandName, always},
+    {"cores", commandCores, always},
     {"analyze", commandAnalyze, always},
     {"time", commandTime, always},
     {"level", commandLevel, always},
@@ -590,9 +597,9 @@ ThinkingInput classifyXboardInput(const char* line) {
 
 // The engine's turn; false when the game is over for this process.
 bool playEngineMove() {
-  if (gamePly >= kMaxGamePlies) {
+  if (pos.gamePly >= kMaxGamePlies) {
     // The game record has no room for another ply of game and search.
-    printf("Error (game too long): no room for another move after %d plies\n", gamePly);
+    printf("Error (game too long): no room for another move after %d plies\n", pos.gamePly);
     forceMode = 1;
     return true;
   }
@@ -608,7 +615,7 @@ bool playEngineMove() {
   if (noLegalMove) reportNoLegalMove();
   // The GUI ended the turn while the engine thought: no move; the loop
   // reads the line that ended it.
-  if (turnAbandoned) return true;
+  if (search.turnAbandoned) return true;
   if (bestMove.from == 0) {
     // No legal move: the result is out and force mode set.
     // Otherwise the depth limit 0 allowed no search: searching again would
@@ -666,8 +673,8 @@ void commandLoop(const char* firstLine) {
     }
     // A turn that a line ended waits until the lines read while the engine
     // thought, that one the last, have been carried out.
-    if (turnAbandoned && !linesQueued()) turnAbandoned = 0;
-    if (enginesTurn() && !turnAbandoned) {
+    if (search.turnAbandoned && !linesQueued()) search.turnAbandoned = 0;
+    if (enginesTurn() && !search.turnAbandoned) {
       if (!playEngineMove()) return;
       continue;
     }

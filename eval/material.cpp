@@ -30,7 +30,7 @@ void materialCensus() {
   int counts[2][5] = {};
   for (int rank = 1; rank <= 8; ++rank) {
     for (int file = 1; file <= 8; ++file) {
-      PieceCode p = board[makeSquare(file, rank)];
+      PieceCode p = pos.board[makeSquare(file, rank)];
       if (p == 0 || p == offBoard) continue;
       for (int kind = 0; kind < 5; ++kind) {
         if (p & (pawnBit << kind)) {

@@ -37,6 +37,7 @@
 #include "platform/platform.h"
 #include "search/node.h"
 #include "search/think.h"
+#include "search/threads.h"
 #include "search/transtable.h"
 
 extern "C" [[noreturn]] void __real_exit(int status);
@@ -76,13 +77,12 @@ void resetEngineState() {
   resignCounter = 0;
   drawOffered = futilePosition = futileNow = noLegalMove = 0;
   futileOffers = drawRequests = 0;
-  insufficientMaterial = repetitionDraw = fiftyMoveDraw = 0;
+  insufficientMaterial = 0;
 
   const int values[6] = {80, 300, 310, 500, 900, 3200};
   memcpy(middlegameValue, values, sizeof values);
   memcpy(endgameValue, values, sizeof values);
   castleBonus = 80;
-  castleBonusRaisedAt = 0;
   timeAdjust = 76;
   useResign = useDrawOffer = useInsufDraw = useThreeFoldRep = useFiftyMoveRule = 0;
   useNew = 0;
@@ -93,6 +93,9 @@ void resetEngineState() {
   keepMethod = keepNew;
 
   uciResetFrontEnd();
+  // Fresh records of the thread's search and position.
+  freshThreadState();
+  pos = Position{};
   clearPosition();
   fuzzResetInput();
 }

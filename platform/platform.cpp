@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -243,3 +246,30 @@ void releaseLargeBlock(void* block, size_t bytes) {
   if (block != nullptr) munmap(block, wholeHugePages(bytes));
 }
 #endif
+
+namespace {
+std::vector<std::thread> runningThreads;  // written by startThreads and joinThreads
+}  // namespace
+
+int processorCount() {
+  const unsigned n = std::thread::hardware_concurrency();
+  return n == 0 ? 1 : static_cast<int>(n);
+}
+
+bool startThreads(int count, ThreadJob job) {
+  try {
+    runningThreads.reserve(static_cast<size_t>(count));
+    for (int i = 1; i < count; ++i) runningThreads.emplace_back(job, i);
+  } catch (const std::system_error&) {
+    // The threads that did start run to the end as usual.
+    return !runningThreads.empty();
+  } catch (const std::bad_alloc&) {
+    return !runningThreads.empty();
+  }
+  return true;
+}
+
+void joinThreads() {
+  for (std::thread& t : runningThreads) t.join();
+  runningThreads.clear();
+}

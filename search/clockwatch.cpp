@@ -2,6 +2,7 @@
 
 #include "core/gamestate.h"
 #include "platform/platform.h"
+#include "search/threads.h"
 #include "search/tree.h"
 
 int64_t budgetCap = kNoTimeLimit;
@@ -10,33 +11,43 @@ uint8_t watchMoveNow = 0;
 InputClassifier inputClassifier = nullptr;
 uint64_t nodeLimit = kNoNodeLimit;
 
-int64_t hardDeadline = kNoTimeLimit;
-int32_t clockCountdown = kNodesPerClockCheck;
-uint8_t searchInterrupted = 0;
-uint8_t turnAbandoned = 0;
-
 void startClockWatch(int64_t startMs) {
-  hardDeadline = hardTimeLimit >= kNoTimeLimit ? kNoTimeLimit : startMs + hardTimeLimit;
-  clockCountdown = kNodesPerClockCheck;
-  searchInterrupted = 0;
-  turnAbandoned = 0;
+  search.hardDeadline = hardTimeLimit >= kNoTimeLimit ? kNoTimeLimit : startMs + hardTimeLimit;
+  search.clockCountdown = kNodesPerClockCheck;
+  search.searchInterrupted = 0;
+  search.turnAbandoned = 0;
 }
 
-bool treeMustStop() {
-  if (!searchInterrupted) {
-    clockCountdown = kNodesPerClockCheck;
-    bool stop = clockMilliseconds() >= hardDeadline || nodeCount >= nodeLimit;
-    if (!stop && analyzeMode) {
-      stop = analysisInputWaiting();
-    } else if (!stop && watchMoveNow && inputClassifier != nullptr) {
-      const ThinkingInput input = thinkingInput(inputClassifier);
-      stop = input != inputNone;
-      turnAbandoned = input == inputEndsTurn;
-    }
-    if (!stop) return false;
-    searchInterrupted = 1;
-    stopFlag = 1;
+namespace {
+
+// The main thread's look: the hard limit, the node limit and the input.
+bool mainThreadMustStop() {
+  if (clockMilliseconds() >= search.hardDeadline || search.nodeCount >= nodeLimit) return true;
+  if (analyzeMode) return analysisInputWaiting();
+  if (watchMoveNow && inputClassifier != nullptr) {
+    const ThinkingInput input = thinkingInput(inputClassifier);
+    search.turnAbandoned = input == inputEndsTurn;
+    return input != inputNone;
   }
-  clockCountdown = 0;  // every node entered from now on returns at once
+  return false;
+}
+
+// A helper stops when the main thread says so, and on nothing else.
+bool helperMustStop() {
+  publishHelperNodes(search.threadIndex, search.nodeCount);
+  return helpersMustStop();
+}
+
+}  // namespace
+
+bool treeMustStop() {
+  if (!search.searchInterrupted) {
+    search.clockCountdown = kNodesPerClockCheck;
+    const bool stop = search.threadIndex == 0 ? mainThreadMustStop() : helperMustStop();
+    if (!stop) return false;
+    search.searchInterrupted = 1;
+    search.stopFlag = 1;
+  }
+  search.clockCountdown = 0;  // every node entered from now on returns at once
   return true;
 }

@@ -5,10 +5,7 @@
 #include <cstdint>
 
 #include "platform/platform.h"
-
-constexpr int64_t kNoTimeLimit = INT64_MAX / 4;
-// Nodes between two looks at the clock: well under a millisecond of search.
-constexpr int32_t kNodesPerClockCheck = 1024;
+#include "search/searchstate.h"
 
 // Written by the driver before a search, in milliseconds from its start:
 // budgetCap caps timeBudget (what the clock can afford), hardTimeLimit is
@@ -23,12 +20,6 @@ extern InputClassifier inputClassifier;
 // nodes; kNoNodeLimit for none.
 constexpr uint64_t kNoNodeLimit = UINT64_MAX;
 extern uint64_t nodeLimit;
-
-// Written by think at the start, by treeMustStop during the search.
-extern int64_t hardDeadline;      // clock value of the hard limit
-extern int32_t clockCountdown;    // nodes left before the next look
-extern uint8_t searchInterrupted; // the tree was stopped half-way
-extern uint8_t turnAbandoned;     // by a line that ends the turn: play no move
 
 void startClockWatch(int64_t startMs);
 // The slow path of the node counter; sets stopFlag and searchInterrupted

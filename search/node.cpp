@@ -13,16 +13,15 @@
 #include "search/tree.h"
 
 bool tableMoveIsSane(const Move& move) {
-  const Colour side = sideToMove;
-  const PieceCode mover = board[move.from];
+  const Colour side = pos.sideToMove;
+  const PieceCode mover = pos.board[move.from];
   if (mover == 0 || (mover & offBoard) || colourOf(mover) != side) return false;
-  const PieceCode target = board[move.to];
+  const PieceCode target = pos.board[move.to];
   if (!(move.flags & flagCapture)) return target == 0;
   if (target == 0) return (move.flags & flagEnPassant) != 0;
   return !(target & offBoard) && colourOf(target) != side;
 }
 
-uint8_t repetitionDraw = 0, fiftyMoveDraw = 0;
 
 namespace {
 
@@ -59,7 +58,7 @@ MoveOutcome searchOneMove(NodeWindow& w, const Move& move, PathMove*& pvSlot) {
     PathMove* line = nullptr;
     int16_t v = static_cast<int16_t>(-searchNode(childDepth, static_cast<int16_t>(-w.alpha - 1),
                                                  static_cast<int16_t>(-w.alpha), line));
-    if (v > w.best && !stopFlag) {
+    if (v > w.best && !search.stopFlag) {
       holder = pvSlot;
       freeLine(holder->next);
       holder->next = line;
@@ -72,7 +71,7 @@ MoveOutcome searchOneMove(NodeWindow& w, const Move& move, PathMove*& pvSlot) {
     }
     unmakeMove();
   }
-  if (stopFlag) return stopped;
+  if (search.stopFlag) return stopped;
   if (improved) {
     setPathMoveText(holder, move);
     w.bestMove = move;
@@ -87,31 +86,31 @@ MoveOutcome searchOneMove(NodeWindow& w, const Move& move, PathMove*& pvSlot) {
 int16_t searchNode(int8_t depth, int16_t alpha, int16_t beta, PathMove*& pvSlot) {
   // A stopped tree unwinds: every caller looks at stopFlag before it uses a
   // child's value, so this one is never read.
-  if (--clockCountdown <= 0 && treeMustStop()) return 0;
+  if (--search.clockCountdown <= 0 && treeMustStop()) return 0;
   const int16_t alphaIn = alpha;
-  const uint32_t nodesAtEntry = nodeCount;
-  const uint16_t ply = gamePly;
-  const uint64_t key = hashKey[ply];
+  const uint32_t nodesAtEntry = search.nodeCount;
+  const uint16_t ply = pos.gamePly;
+  const uint64_t key = pos.hashKey[ply];
 
   // Draws by rule. One earlier occurrence since the last irreversible move is
   // enough, and it may lie before the root.
-  const uint16_t lastIrr = lastIrreversible[ply];
+  const uint16_t lastIrr = pos.lastIrreversible[ply];
   if (ply - lastIrr >= 100) {
-    if (useFiftyMoveRule) fiftyMoveDraw = 1;
-    ++leafCount;
-    ++nodeCount;
+    if (useFiftyMoveRule) search.fiftyMoveDraw = 1;
+    ++search.leafCount;
+    ++search.nodeCount;
     return 0;
   }
   for (int i = ply - 2; i >= lastIrr; i -= 2) {
-    if (hashKey[i] == key) {
-      if (useThreeFoldRep) repetitionDraw = 1;
-      ++leafCount;
-      ++nodeCount;
+    if (pos.hashKey[i] == key) {
+      if (useThreeFoldRep) search.repetitionDraw = 1;
+      ++search.leafCount;
+      ++search.nodeCount;
       return 0;
     }
   }
-  repetitionDraw = 0;
-  fiftyMoveDraw = 0;
+  search.repetitionDraw = 0;
+  search.fiftyMoveDraw = 0;
 
   // Table probe; a colliding key can bring a move of another position.
   TtInfo info;
@@ -121,7 +120,7 @@ int16_t searchNode(int8_t depth, int16_t alpha, int16_t beta, PathMove*& pvSlot)
       info.kind = ttInfoHit;
     } else {
       if (searchHooks.illegalTableMove) searchHooks.illegalTableMove(info.hit.move, true);
-      ++illegalTableMoves;
+      ++search.illegalTableMoves;
     }
   }
   const bool hit = info.kind == ttInfoHit;
@@ -129,8 +128,8 @@ int16_t searchNode(int8_t depth, int16_t alpha, int16_t beta, PathMove*& pvSlot)
 
   if (hit && ttValue && entry.depth >= depth) {
     if (keepMethod == keepBigAll) {
-      nodeCredit += entry.nodes;
-      nodeCount += entry.nodes;
+      search.nodeCredit += entry.nodes;
+      search.nodeCount += entry.nodes;
     }
     bool cut = entry.bound == boundExact;
     if (!cut) {
@@ -142,8 +141,8 @@ int16_t searchNode(int8_t depth, int16_t alpha, int16_t beta, PathMove*& pvSlot)
       cut = alpha >= beta;
     }
     if (cut) {
-      ++leafCount;
-      ++nodeCount;
+      ++search.leafCount;
+      ++search.nodeCount;
       setPathMoveText(restartLine(pvSlot), entry.move);
       return entry.value;
     }
@@ -157,8 +156,8 @@ int16_t searchNode(int8_t depth, int16_t alpha, int16_t beta, PathMove*& pvSlot)
     return v;
   }
 
-  ++interiorCount;
-  ++nodeCount;
+  ++search.interiorCount;
+  ++search.nodeCount;
   NodeWindow w{alpha, beta, 0, depth, true, Move{}};
   Move refMove{};
   bool cut = false;
@@ -173,7 +172,7 @@ int16_t searchNode(int8_t depth, int16_t alpha, int16_t beta, PathMove*& pvSlot)
                                                 static_cast<int16_t>(-w.alpha), p->next));
       unmakeMove();
       w.bestMove = refMove;
-      if (stopFlag) return -16000;
+      if (search.stopFlag) return -16000;
       if (w.best >= w.beta) {
         cut = true;
       } else {
@@ -199,12 +198,12 @@ int16_t searchNode(int8_t depth, int16_t alpha, int16_t beta, PathMove*& pvSlot)
     uint16_t count = 0;
     generateMoves(list, count);
     if (count == 0) {
-      ++leafCount;
-      --interiorCount;
+      ++search.leafCount;
+      --search.interiorCount;
       // Mates and stalemates are not stored: they are found again at once.
-      const Colour side = sideToMove;
-      if (isAttacked(kingSquare[side], static_cast<Colour>(1 - side)))
-        return static_cast<int16_t>(ply - startPly - 10000);
+      const Colour side = pos.sideToMove;
+      if (isAttacked(pos.kingSquare[side], static_cast<Colour>(1 - side)))
+        return static_cast<int16_t>(ply - search.startPly - 10000);
       return 0;
     }
     // Below a node of depth 2 no node of the same side adds history.
@@ -227,7 +226,7 @@ int16_t searchNode(int8_t depth, int16_t alpha, int16_t beta, PathMove*& pvSlot)
   addHistory(w.bestMove, depth);
   if (transpo) {
     uint8_t bound = w.best <= alphaIn ? boundUpper : w.best >= w.beta ? boundLower : boundExact;
-    ttStore(key, depth, bound, w.best, w.bestMove, nodeCount - nodesAtEntry);
+    ttStore(key, depth, bound, w.best, w.bestMove, search.nodeCount - nodesAtEntry);
   }
   return w.best;
 }

@@ -5,8 +5,6 @@
 #include "core/types.h"
 #include "search/tree.h"
 
-// Draw flags set and cleared at every node, read by nothing: the claims read the game record.
-extern uint8_t repetitionDraw, fiftyMoveDraw;
 
 int16_t searchNode(int8_t depth, int16_t alpha, int16_t beta, PathMove*& pvSlot);
 

@@ -1,11 +1,11 @@
 #include "search/ordering.h"
+#include "search/searchstate.h"
 
 #include <cstddef>
 #include <cstring>
 
 #include "board/position.h"
 
-uint16_t historyTable[2][153][153];
 
 namespace {
 
@@ -18,7 +18,7 @@ namespace {
 static_assert(offsetof(Move, promotion) == offsetof(Move, captured) + 1 && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
               "the promoted piece is the byte after the piece taken");
 inline uint32_t rankKey(const Move& m, Square lastTo) {
-  const uint32_t mover = board[m.from] ^ 255u;
+  const uint32_t mover = pos.board[m.from] ^ 255u;
   uint16_t gains;
   std::memcpy(&gains, reinterpret_cast<const unsigned char*>(&m) + offsetof(Move, captured), sizeof gains);
   const uint32_t gain = m.to == lastTo ? (1u << 24) : uint32_t{gains} << 8;
@@ -28,9 +28,9 @@ inline uint32_t rankKey(const Move& m, Square lastTo) {
 }  // namespace
 
 bool better(const Move& a, const Move& b) {
-  const uint32_t rankA = rankKey(a, lastMoveTo), rankB = rankKey(b, lastMoveTo);
+  const uint32_t rankA = rankKey(a, pos.lastMoveTo), rankB = rankKey(b, pos.lastMoveTo);
   if (rankA != rankB) return rankA > rankB;
-  return historyTable[sideToMove][a.from][a.to] > historyTable[sideToMove][b.from][b.to];
+  return search.historyTable[pos.sideToMove][a.from][a.to] > search.historyTable[pos.sideToMove][b.from][b.to];
 }
 
 void siftDownWorst(Move* list, int start, int last) {
@@ -61,7 +61,7 @@ void sortRootMoves(Move* list, int count) {
 void addHistory(const Move& move, int depth) {
   if (move.flags & flagCapture) return;
   // 2^(depth mod 32) modulo 65536: results of depth 16 to 31 add nothing.
-  uint16_t& counter = historyTable[sideToMove][move.from][move.to];
+  uint16_t& counter = search.historyTable[pos.sideToMove][move.from][move.to];
   counter = static_cast<uint16_t>(counter + ((1u << (static_cast<unsigned>(depth) & 31)) & 0xFFFF));
 }
 
@@ -79,7 +79,7 @@ constexpr OrderEntry kBelowRank = (OrderEntry{1} << kRankShift) - 1;
 inline uint32_t entryRank(OrderEntry e) { return static_cast<uint32_t>(e >> kRankShift); }
 inline uint32_t entrySlot(OrderEntry e) { return static_cast<uint32_t>(e >> kCounterShift) & 0xFFFF; }
 
-inline const uint16_t* historyRow() { return &historyTable[sideToMove][0][0]; }
+inline const uint16_t* historyRow() { return &search.historyTable[pos.sideToMove][0][0]; }
 
 // The code is a place's place in the heap's preorder (node, left subtree,
 // right subtree), reversed so that the larger code comes first: the path bits
@@ -183,7 +183,7 @@ inline OrderEntry rankBits(const Move& m, Square lastTo) { return OrderEntry{ran
 int entryIndex(OrderEntry e) { return static_cast<int>(e & ((1u << kIndexBits) - 1)); }
 
 void startMoveOrder(MoveOrder& order, const Move* list, int count, bool fixedHistory) {
-  const Square lastTo = lastMoveTo;
+  const Square lastTo = pos.lastMoveTo;
   order.list = list;
   order.count = count;
   order.fixedHistory = fixedHistory;
@@ -228,8 +228,8 @@ const Move& nextOrderedMove(MoveOrder& order, int i) {
   entries[0] = entries[i + 1];  // the last of the heap takes the place of the move taken
   entries[i + 1] = 0;
   if (i > 0) {
-    if (lastMoveTo != order.rankedFor) {  // only the root's capture search can see it change
-      const Square lastTo = lastMoveTo;
+    if (pos.lastMoveTo != order.rankedFor) {  // only the root's capture search can see it change
+      const Square lastTo = pos.lastMoveTo;
       for (int k = 0; k <= i; ++k)
         entries[k] = rankBits(order.list[entryIndex(entries[k])], lastTo) | (entries[k] & kBelowRank);
       order.rankedFor = lastTo;

@@ -5,8 +5,6 @@
 
 #include "core/types.h"
 
-// Written by addHistory; think clears it at the start of every search.
-extern uint16_t historyTable[2][153][153];
 
 bool better(const Move& a, const Move& b);
 // The heap step with the worst move on top, for the root sort.

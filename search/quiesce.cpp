@@ -10,19 +10,19 @@ int16_t evaluateLeaf(TtInfo info) {
   // The probe comes first in meaning; it is made after the analysis, which
   // does not depend on it, so that the slot can arrive from memory meanwhile.
   const bool probe = info.kind == ttInfoProbe && transpo;
-  if (probe) ttPrefetch(hashKey[gamePly]);
+  if (probe) ttPrefetch(pos.hashKey[pos.gamePly]);
   analysePinsAndChecks();
   const bool hasMove = sideHasLegalMove();
-  if (info.kind == ttInfoProbe) info.kind = (probe && ttProbe(hashKey[gamePly], info.hit)) ? ttInfoHit : ttInfoNone;
-  if (!hasMove) return checkCount != 0 ? static_cast<int16_t>(gamePly - startPly - 10000) : 0;
-  if (checkCount != 0) return -16000;  // a side in check may not stand pat
+  if (info.kind == ttInfoProbe) info.kind = (probe && ttProbe(pos.hashKey[pos.gamePly], info.hit)) ? ttInfoHit : ttInfoNone;
+  if (!hasMove) return pins.checkCount != 0 ? static_cast<int16_t>(pos.gamePly - search.startPly - 10000) : 0;
+  if (pins.checkCount != 0) return -16000;  // a side in check may not stand pat
 
   int16_t v = staticScore();
   if (ttValue && info.kind == ttInfoHit) {
     const TtHit& entry = info.hit;
     if (keepMethod == keepBigAll) {
-      nodeCredit += entry.nodes;
-      nodeCount += entry.nodes;
+      search.nodeCredit += entry.nodes;
+      search.nodeCount += entry.nodes;
     }
     if (entry.bound == boundExact)
       v = entry.value;
@@ -38,8 +38,8 @@ int16_t evaluateLeaf(TtInfo info) {
 int16_t quiesce(int16_t alpha, int16_t beta, PathMove*& pvSlot, TtInfo info) {
   const int16_t standPat = evaluateLeaf(info);
   if (standPat >= beta) {
-    ++leafCount;
-    ++nodeCount;
+    ++search.leafCount;
+    ++search.nodeCount;
     freeLine(pvSlot);
     pvSlot = nullptr;
     return standPat;
@@ -50,18 +50,18 @@ int16_t quiesce(int16_t alpha, int16_t beta, PathMove*& pvSlot, TtInfo info) {
   uint16_t count = 0;
   // No move may be made at the last ply of the game record: such a node
   // takes its stand-pat value as if it had no captures.
-  if (gamePly < kRecordSize - 1) generateCaptures(list, count);
+  if (pos.gamePly < kRecordSize - 1) generateCaptures(list, count);
   if (count == 0) {
-    ++leafCount;
-    ++nodeCount;
+    ++search.leafCount;
+    ++search.nodeCount;
     freeLine(pvSlot);
     pvSlot = nullptr;
     return standPat;
   }
 
-  ++interiorCount;
-  ++quiesCount;
-  ++nodeCount;
+  ++search.interiorCount;
+  ++search.quiesCount;
+  ++search.nodeCount;
   int16_t best = standPat;
   Move refMove{};
 

@@ -17,6 +17,7 @@
 #include "search/ordering.h"
 #include "search/report.h"
 #include "search/quiesce.h"
+#include "search/threads.h"
 #include "search/transtable.h"
 #include "search/tree.h"
 
@@ -30,13 +31,20 @@ SearchHooks searchHooks{};
 
 namespace {
 
+// Only the main thread reports; the helpers' work shows in its node counts.
+bool reporting() { return search.threadIndex == 0; }
+
 void notify(SearchNotice notice) {
-  if (searchHooks.notice) searchHooks.notice(notice);
+  if (searchHooks.notice && reporting()) searchHooks.notice(notice);
 }
 
+// The nodes of the search so far, the helpers' included.
+uint32_t allThreadsNodes() { return search.nodeCount + helperNodes(); }
+
 void reportIteration(int depth, int value) {
-  if (!searchHooks.iteration) return;
-  const IterationReport report{depth, value, nodeCount, searchStartTime, rootLines[0], shortestMateFound != 0};
+  if (!searchHooks.iteration || !reporting()) return;
+  const IterationReport report{depth, value, allThreadsNodes(), search.searchStartTime, search.rootLines[0],
+                               search.shortestMateFound != 0};
   searchHooks.iteration(report);
 }
 
@@ -47,7 +55,8 @@ constexpr uint16_t kMaxStartPly = 455;
 // One of the root's clock checks. In analysis mode a waiting line of input
 // stops the search as the deadline does, so the command loop can answer it.
 bool timeToStop() {
-  if (clockMilliseconds() >= deadline || nodeCount >= nodeLimit) return true;
+  if (!reporting()) return helpersMustStop();
+  if (clockMilliseconds() >= deadline || search.nodeCount >= nodeLimit) return true;
   return analyzeMode && analysisInputWaiting();
 }
 
@@ -55,13 +64,13 @@ bool timeToStop() {
 // of the others.
 void moveToFront(Move* list, int i) {
   const Move move = list[i];
-  PathMove* line = rootLines[i];
+  PathMove* line = search.rootLines[i];
   for (int j = i; j > 0; --j) {
     list[j] = list[j - 1];
-    rootLines[j] = rootLines[j - 1];
+    search.rootLines[j] = search.rootLines[j - 1];
   }
   list[0] = move;
-  rootLines[0] = line;
+  search.rootLines[0] = line;
 }
 
 // The root has no legal move: the driver ends the game, and the next search
@@ -71,6 +80,10 @@ void noLegalMoveAtRoot(Move& bestMoveOut) {
   moveNowRequest = 1;
   bestMoveOut.from = 0;
 }
+
+// What the helpers start from, written by the main thread before it starts them.
+int8_t helperLimit = 0;
+int16_t helperRootScore = 0;
 
 int16_t negated(int v) { return static_cast<int16_t>(-v); }
 
@@ -99,29 +112,29 @@ void startSearch() {
   const int64_t startMs = clockMilliseconds();
   deadline = startMs + rootBudget();
   startClockWatch(startMs);
-  generateCalls = 0;
-  generatedMoves = 0;
-  shortestMateFound = 0;
+  lists.generateCalls = 0;
+  lists.generatedMoves = 0;
+  search.shortestMateFound = 0;
   if (moveNowRequest) {
     moveNowRequest = 0;
-    stopFlag = 1;
+    search.stopFlag = 1;
   } else {
-    stopFlag = 0;
+    search.stopFlag = 0;
   }
-  searchStartTime = clockSeconds();
+  search.searchStartTime = clockSeconds();
   noLegalMove = 0;
-  for (PathMove*& slot : rootLines) {
+  for (PathMove*& slot : search.rootLines) {
     freeLine(slot);
     slot = nullptr;
   }
-  quiesCount = leafCount = interiorCount = nodeCredit = nodeCount = 0;
-  ttWrites = ttReads = ttHits = ttCollisions = 0;
-  illegalTableMoves = 0;
+  search.quiesCount = search.leafCount = search.interiorCount = search.nodeCredit = search.nodeCount = 0;
+  search.ttWrites = search.ttReads = search.ttHits = search.ttCollisions = 0;
+  search.illegalTableMoves = 0;
 
   // checkCount is what the latest analysis left, not a fresh look at the root.
   if (timeBudget >= 3000)
-    depthCap = checkCount != 0 ? 10 : 96;
-  else if (bareKing[sideToMove] || onlyPawns[sideToMove])
+    depthCap = pins.checkCount != 0 ? 10 : 96;
+  else if (bareKing[pos.sideToMove] || onlyPawns[pos.sideToMove])
     depthCap = 12;
 }
 
@@ -147,9 +160,9 @@ void keepAllowedRootMoves(Root& root) {
 // move and changes no value.
 void searchCapturesOnly(Move& bestMoveOut) {
   buildEvalTables();
-  quiesce(-16000, 16000, rootLines[0], kTtProbe);
-  freeLine(rootLines[0]);
-  rootLines[0] = nullptr;
+  quiesce(-16000, 16000, search.rootLines[0], kTtProbe);
+  freeLine(search.rootLines[0]);
+  search.rootLines[0] = nullptr;
   bestMoveOut.from = 0;
 }
 
@@ -157,17 +170,20 @@ void searchCapturesOnly(Move& bestMoveOut) {
 // the table move first, and a line for each move. False when there is no
 // legal move.
 bool prepareRoot(Root& root, int8_t limit) {
-  startPly = gamePly;
+  search.startPly = pos.gamePly;
   root.iterationLimit = static_cast<int8_t>(limit < depthCap ? limit : depthCap);
   root.stopDepth = root.iterationLimit + 1;
-  if (gamePly > kMaxStartPly) {
+  if (pos.gamePly > kMaxStartPly) {
     notify(noticeStartPlyTooBig);
-    startPly = kMaxStartPly;
+    search.startPly = kMaxStartPly;
   }
-  // Entries are never aged (timeStamp is on), so there is no sweep here.
-  if (transpo && showHashStats && searchHooks.tableRemaining) searchHooks.tableRemaining(countFilledEntries());
-  memset(historyTable, 0, sizeof historyTable);
-  buildEvalTables();
+  memset(search.historyTable, 0, sizeof search.historyTable);
+  if (reporting()) {
+    // Entries are never aged (timeStamp is on), so there is no sweep here.
+    if (transpo && showHashStats && searchHooks.tableRemaining) searchHooks.tableRemaining(countFilledEntries());
+    // The helpers start from this position, its tables built.
+    buildEvalTables();
+  }
 
   root.list = nullptr;
   root.count = 0;
@@ -178,10 +194,10 @@ bool prepareRoot(Root& root, int8_t limit) {
 
   if (transpo) {
     TtHit hit;
-    if (ttProbe(hashKey[gamePly], hit)) {
+    if (ttProbe(pos.hashKey[pos.gamePly], hit)) {
       if (!tableMoveIsSane(hit.move)) {
-        if (searchHooks.illegalTableMove) searchHooks.illegalTableMove(hit.move, false);
-        illegalTableMoves = 1;
+        if (searchHooks.illegalTableMove && reporting()) searchHooks.illegalTableMove(hit.move, false);
+        search.illegalTableMoves = 1;
       } else if (ttMove) {
         for (int j = 0; j < root.count; ++j)
           if (sameMove(root.list[j], hit.move)) {
@@ -194,7 +210,7 @@ bool prepareRoot(Root& root, int8_t limit) {
   for (int i = 0; i < root.count; ++i) {
     PathMove* first = newPathMove();
     setPathMoveText(first, root.list[i]);
-    rootLines[i] = first;
+    search.rootLines[i] = first;
   }
   return true;
 }
@@ -213,23 +229,23 @@ bool searchFirstRootMove(Root& root, int d) {
     alpha = static_cast<int16_t>(root.score - pawn);
     beta = static_cast<int16_t>(root.score + pawn);
   }
-  const int16_t v = negated(searchNode(childDepth, negated(beta), negated(alpha), rootLines[0]->next));
-  if (searchInterrupted) {
+  const int16_t v = negated(searchNode(childDepth, negated(beta), negated(alpha), search.rootLines[0]->next));
+  if (search.searchInterrupted) {
     if (d == 1) root.score = 0;
     return false;
   }
   root.lastFirstValue = v;
-  if (stopFlag) {
+  if (search.stopFlag) {
     if (d == 1) root.score = 0;
     reportIteration(d, v);
   } else if (v >= beta) {
     reportIteration(d, v);
-    const int16_t r = negated(searchNode(childDepth, -16000, negated(v), rootLines[0]->next));
-    root.score = searchInterrupted ? v : r;
+    const int16_t r = negated(searchNode(childDepth, -16000, negated(v), search.rootLines[0]->next));
+    root.score = search.searchInterrupted ? v : r;
   } else if (v <= alpha) {
     reportIteration(d, v);
-    const int16_t r = negated(searchNode(childDepth, negated(v), 16000, rootLines[0]->next));
-    root.score = searchInterrupted ? v : r;
+    const int16_t r = negated(searchNode(childDepth, negated(v), 16000, search.rootLines[0]->next));
+    root.score = search.searchInterrupted ? v : r;
   } else {
     root.score = v;
     reportIteration(d, v);
@@ -241,14 +257,14 @@ bool searchFirstRootMove(Root& root, int d) {
 // is searched again open above and takes the lead.
 bool searchLaterRootMove(Root& root, int i, int d) {
   const int8_t childDepth = static_cast<int8_t>(d - 1);
-  const int16_t v = negated(searchNode(childDepth, negated(root.score + 1), negated(root.score), rootLines[i]->next));
-  if (searchInterrupted) return false;
+  const int16_t v = negated(searchNode(childDepth, negated(root.score + 1), negated(root.score), search.rootLines[i]->next));
+  if (search.searchInterrupted) return false;
   root.lastFirstValue = v;
-  if (v > root.score && !stopFlag) {
+  if (v > root.score && !search.stopFlag) {
     // The null window proved the move better: it leads even if its
     // re-search is cut short.
-    const int16_t r = negated(searchNode(childDepth, -16000, negated(v), rootLines[i]->next));
-    root.score = searchInterrupted ? v : r;
+    const int16_t r = negated(searchNode(childDepth, -16000, negated(v), search.rootLines[i]->next));
+    root.score = search.searchInterrupted ? v : r;
     moveToFront(root.list, i);
   }
   return true;
@@ -257,10 +273,10 @@ bool searchLaterRootMove(Root& root, int i, int d) {
 // One iteration at depth d over the root moves, with the root's clock checks
 // and stop rules; true when the search ends with it.
 bool iterate(Root& root, int d) {
-  ++nodeCount;
-  ++interiorCount;
+  ++search.nodeCount;
+  ++search.interiorCount;
   if (timeToStop()) {
-    stopFlag = 1;
+    search.stopFlag = 1;
     root.score = root.lastFirstValue;
     root.stopDepth = d;
     return true;
@@ -273,32 +289,32 @@ bool iterate(Root& root, int d) {
     unmakeMove();
     if (!searched) break;
     ++searchedMoves;
-    if (timeToStop()) stopFlag = 1;
-    if (stopFlag) break;
+    if (timeToStop()) search.stopFlag = 1;
+    if (search.stopFlag) break;
     if (root.score == 10000 - d) {  // a mate in d plies: nothing shorter can be found
       if (analyzeMode) {
-        shortestMateFound = 1;
+        search.shortestMateFound = 1;
       } else {
         notify(noticeShortestMateStop);
-        stopFlag = 1;
+        search.stopFlag = 1;
         break;
       }
     }
   }
-  if (searchHooks.iterationDone && (searchedMoves == root.count || root.score == 10000 - d)) {
-    const IterationReport done{d, root.score, nodeCount, searchStartTime, rootLines[0], shortestMateFound != 0};
+  if (searchHooks.iterationDone && reporting() && (searchedMoves == root.count || root.score == 10000 - d)) {
+    const IterationReport done{d, root.score, allThreadsNodes(), search.searchStartTime, search.rootLines[0], search.shortestMateFound != 0};
     searchHooks.iterationDone(done);
   }
-  root.lastIterationElapsed = clockSeconds() - searchStartTime;
+  root.lastIterationElapsed = clockSeconds() - search.searchStartTime;
   addHistory(root.list[0], d);
   if (!analyzeMode && root.score <= -9900) {
     notify(noticeBestValueLoses);
-    stopFlag = 1;
+    search.stopFlag = 1;
     root.stopDepth = d;
     return true;
   }
-  if (timeToStop()) stopFlag = 1;
-  if (stopFlag) {
+  if (timeToStop()) search.stopFlag = 1;
+  if (search.stopFlag) {
     root.stopDepth = d;
     return true;
   }
@@ -311,37 +327,58 @@ void finishSearch(Root& root, Move& bestMoveOut) {
   bestMoveOut = root.list[0];
   releaseMoveList(root.list);
   for (int i = 0; i < root.count; ++i) {
-    freeLine(rootLines[i]);
-    rootLines[i] = nullptr;
+    freeLine(search.rootLines[i]);
+    search.rootLines[i] = nullptr;
   }
-  nodeCount -= nodeCredit;
+  search.nodeCount -= search.nodeCredit;
+  const uint32_t helpers = helperNodes();
   SearchStatistics stats{};
   stats.detailed = showHashStats != 0;
   stats.tableOn = transpo != 0;
   stats.elapsedSeconds = root.lastIterationElapsed;
-  stats.nodes = nodeCount;
-  stats.interior = interiorCount;
-  stats.leaves = leafCount;
-  stats.quiescence = quiesCount;
+  stats.nodes = search.nodeCount + helpers;
+  stats.interior = search.interiorCount;
+  stats.leaves = search.leafCount;
+  stats.quiescence = search.quiesCount;
   if (transpo) {
     int storeDepth = root.stopDepth - 1;
     if (storeDepth < 0) storeDepth = 0;  // a limit below 1 runs no iteration
-    ttStore(hashKey[gamePly], storeDepth, boundExact, root.score, bestMoveOut, nodeCount + nodeCredit);
+    ttStore(pos.hashKey[pos.gamePly], storeDepth, boundExact, root.score, bestMoveOut, search.nodeCount + search.nodeCredit);
     if (showHashStats) {
       // Counted after the root's own entry, which they include.
       stats.filled = countFilledEntries();
       stats.fillPercent = fillPercentage();
-      stats.reads = ttReads;
-      stats.hits = ttHits;
-      stats.writes = ttWrites;
-      stats.collisions = ttCollisions;
-      stats.expectedCollisions = expectedCollisions(stats.filled + ttCollisions);
+      stats.reads = search.ttReads;
+      stats.hits = search.ttHits;
+      stats.writes = search.ttWrites;
+      stats.collisions = search.ttCollisions;
+      stats.expectedCollisions = expectedCollisions(stats.filled + search.ttCollisions);
     }
-    stats.illegalTableMoves = illegalTableMoves;
+    stats.illegalTableMoves = search.illegalTableMoves;
   }
-  stats.generatedMoves = generatedMoves;
-  stats.generateCalls = generateCalls;
+  stats.generatedMoves = lists.generatedMoves;
+  stats.generateCalls = lists.generateCalls;
   if (searchHooks.statistics && (stats.detailed || stats.illegalTableMoves != 0)) searchHooks.statistics(stats);
+}
+
+// A helper's search of the main thread's root, iteration by iteration until
+// the main thread stops it; every other helper starts one ply deeper, so
+// that the threads are not all at the same depth of the same tree.
+void helperSearch(int index) {
+  pos = helperRootPosition();
+  search.threadIndex = index;
+  search.startPly = pos.gamePly;
+  startClockWatch(clockMilliseconds());
+  Root root{};
+  root.score = helperRootScore;
+  if (prepareRoot(root, helperLimit)) {
+    for (int d = 1 + (index & 1); d <= root.iterationLimit; ++d)
+      if (iterate(root, d)) break;
+    releaseMoveList(root.list);
+  }
+  for (int i = 0; i < root.count; ++i) freeLine(search.rootLines[i]);
+  publishHelperNodes(index, search.nodeCount - search.nodeCredit);
+  releasePathPool();
 }
 
 }  // namespace
@@ -349,7 +386,7 @@ void finishSearch(Root& root, Move& bestMoveOut) {
 void retimeSearch() {
   const int64_t nowMs = clockMilliseconds();
   deadline = nowMs + rootBudget();
-  hardDeadline = hardTimeLimit >= kNoTimeLimit ? kNoTimeLimit : nowMs + hardTimeLimit;
+  search.hardDeadline = hardTimeLimit >= kNoTimeLimit ? kNoTimeLimit : nowMs + hardTimeLimit;
 }
 
 void think(int8_t limit, Move& bestMoveOut, int16_t& bestScoreOut) {
@@ -364,8 +401,12 @@ void think(int8_t limit, Move& bestMoveOut, int16_t& bestScoreOut) {
     noLegalMoveAtRoot(bestMoveOut);
     return;
   }
+  helperLimit = limit;
+  helperRootScore = root.score;
+  startHelpers(helperSearch);
   for (int d = 1; d <= root.iterationLimit; ++d)
     if (iterate(root, d)) break;
+  stopHelpers();
   finishSearch(root, bestMoveOut);
   bestScoreOut = root.score;
 }

@@ -1,5 +1,7 @@
 #include "search/transtable.h"
+#include "search/searchstate.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +18,6 @@ uint8_t keepMethod = keepNew;
 int ageLimit = 720;
 int nrTtBits = 19;
 TtEntry* transTable = nullptr;
-uint32_t ttReads = 0, ttHits = 0, ttWrites = 0, ttCollisions = 0;
 
 uint8_t squareIndex64[153];
 Square indexSquare64[64];
@@ -34,10 +35,50 @@ size_t allocatedEntries = 0;
 // Entries of the whole table (both levels).
 uint32_t tableEntries() { return uint32_t{1} << (nrTtBits + 1); }
 
-// True when the slot holds the position of the key: both the high word and
-// the low-word bits above the index agree.
+// The search threads share the table without a lock. Every field is read and
+// written whole, as a relaxed atomic, and keyHigh holds the key's high word
+// xor the entry's other fields: an entry whose fields come from two stores
+// (one thread's store between another's reads) then fails the key check like
+// an entry of another position, so no mixed entry is ever used. The check
+// costs one thread nothing but the xor.
+template <typename T>
+inline T loadField(const T& field) {
+  return std::atomic_ref<T>(const_cast<T&>(field)).load(std::memory_order_relaxed);
+}
+template <typename T>
+inline void storeField(T& field, T value) {
+  std::atomic_ref<T>(field).store(value, std::memory_order_relaxed);
+}
+
+inline uint32_t checkWord(const TtEntry& e) { return e.lockWord ^ e.moveWord ^ e.subtreeNodes ^ e.stamp; }
+
+// The entry's fields as stored (keyHigh still with its check).
+inline TtEntry loadRaw(const TtEntry& slot) {
+  TtEntry e;
+  e.lockWord = loadField(slot.lockWord);
+  e.keyHigh = loadField(slot.keyHigh);
+  e.moveWord = loadField(slot.moveWord);
+  e.subtreeNodes = loadField(slot.subtreeNodes);
+  e.stamp = loadField(slot.stamp);
+  return e;
+}
+inline void storeRaw(TtEntry& slot, const TtEntry& e) {
+  storeField(slot.lockWord, e.lockWord);
+  storeField(slot.keyHigh, e.keyHigh);
+  storeField(slot.moveWord, e.moveWord);
+  storeField(slot.subtreeNodes, e.subtreeNodes);
+  storeField(slot.stamp, e.stamp);
+}
+// An entry with its key's high word in keyHigh, stored with the check.
+inline void storeEntry(TtEntry& slot, TtEntry e) {
+  e.keyHigh ^= checkWord(e);
+  storeRaw(slot, e);
+}
+
+// True when the entry (as loaded) holds the position of the key: both the
+// high word and the low-word bits above the index agree.
 inline bool holdsKey(const TtEntry& e, uint32_t lo, uint32_t hi) {
-  return e.keyHigh == hi && (e.lockWord >> nrTtBits) == (lo >> nrTtBits);
+  return (e.keyHigh ^ checkWord(e)) == hi && (e.lockWord >> nrTtBits) == (lo >> nrTtBits);
 }
 
 inline void unpack(const TtEntry& e, TtHit& hit) {
@@ -45,7 +86,7 @@ inline void unpack(const TtEntry& e, TtHit& hit) {
   hit.depth = static_cast<uint8_t>((e.lockWord >> 2) & 31);
   int value = static_cast<int>(e.moveWord & 0x7FFF) - 16000;
   // Stored from the node's own view; the search wants distance from the root.
-  int p = gamePly - startPly;
+  int p = pos.gamePly - search.startPly;
   if (value >= 9900)
     value -= p;
   else if (value <= -9900)
@@ -57,9 +98,9 @@ inline void unpack(const TtEntry& e, TtHit& hit) {
   m.from = indexSquare64[w >> 26];
   m.to = indexSquare64[(w >> 20) & 63];
   m.flags = moveKindFlags[(w >> 15) & 7];
-  m.promotion = (m.flags & flagPromotion) ? static_cast<PieceCode>(promotionPiece[(w >> 18) & 3] | sideToMove) : 0;
+  m.promotion = (m.flags & flagPromotion) ? static_cast<PieceCode>(promotionPiece[(w >> 18) & 3] | pos.sideToMove) : 0;
   if (m.flags & flagCapture)
-    m.captured = (m.flags & flagEnPassant) ? static_cast<PieceCode>((1 - sideToMove) | pawnBit) : board[m.to];
+    m.captured = (m.flags & flagEnPassant) ? static_cast<PieceCode>((1 - pos.sideToMove) | pawnBit) : pos.board[m.to];
   else
     m.captured = 0;
   m.spare = 0;
@@ -154,16 +195,16 @@ bool ttProbe(uint64_t key, TtHit& hit) {
   const uint32_t size = uint32_t{1} << nrTtBits;
   const uint32_t i = lo & (size - 1);
 
-  ++ttReads;
-  const TtEntry* e = &transTable[i];
-  if ((e->lockWord & 3) == 0) return false;  // an empty first level ends the probe
-  if (!holdsKey(*e, lo, hi)) {
-    ++ttReads;
-    e = &transTable[i + size];
-    if ((e->lockWord & 3) == 0 || !holdsKey(*e, lo, hi)) return false;
+  ++search.ttReads;
+  TtEntry e = loadRaw(transTable[i]);
+  if ((e.lockWord & 3) == 0) return false;  // an empty first level ends the probe
+  if (!holdsKey(e, lo, hi)) {
+    ++search.ttReads;
+    e = loadRaw(transTable[i + size]);
+    if ((e.lockWord & 3) == 0 || !holdsKey(e, lo, hi)) return false;
   }
-  ++ttHits;
-  unpack(*e, hit);
+  ++search.ttHits;
+  unpack(e, hit);
   return true;
 }
 
@@ -174,12 +215,12 @@ void ttStore(uint64_t key, int depth, uint8_t flag, int16_t value, const Move& m
   const uint32_t mask = size - 1;
   const uint32_t i = lo & mask;
 
-  ++ttWrites;
+  ++search.ttWrites;
 
   // The table keeps values from the node's own view, so a mate found p plies
   // below the root is stored as a mate from this node.
   int stored = value;
-  int p = gamePly - startPly;
+  int p = pos.gamePly - search.startPly;
   if (stored >= 9900)
     stored += p;
   else if (stored <= -9900)
@@ -193,16 +234,17 @@ void ttStore(uint64_t key, int depth, uint8_t flag, int16_t value, const Move& m
                    (uint32_t{promotionIndex[move.promotion & 127]} << 18) | (uint32_t{squareIndex64[move.to]} << 20) |
                    (uint32_t{squareIndex64[move.from]} << 26);
   entry.subtreeNodes = nodes;
-  entry.stamp = static_cast<uint8_t>(startPly);
+  entry.stamp = static_cast<uint8_t>(search.startPly);
 
-  TtEntry& first = transTable[i];
+  TtEntry& firstSlot = transTable[i];
+  const TtEntry first = loadRaw(firstSlot);
   if ((first.lockWord & 3) == 0 || holdsKey(first, lo, hi)) {
-    first = entry;
+    storeEntry(firstSlot, entry);
     return;
   }
 
-  ++ttCollisions;
-  TtEntry& partner = transTable[i + size];
+  ++search.ttCollisions;
+  TtEntry& partnerSlot = transTable[i + size];
   bool newTakesFirst = false;
   switch (keepMethod) {
     case keepDeep:
@@ -216,10 +258,10 @@ void ttStore(uint64_t key, int depth, uint8_t flag, int16_t value, const Move& m
       break;
   }
   if (newTakesFirst) {
-    partner = first;
-    first = entry;
+    storeRaw(partnerSlot, first);  // its check moves with it
+    storeEntry(firstSlot, entry);
   } else {
-    partner = entry;
+    storeEntry(partnerSlot, entry);
   }
 }
 
@@ -227,7 +269,7 @@ uint32_t countFilledEntries() {
   uint32_t entries = tableEntries();
   uint32_t filled = 0;
   for (uint32_t i = 0; i < entries; ++i)
-    if (transTable[i].lockWord & 3) ++filled;
+    if (loadField(transTable[i].lockWord) & 3) ++filled;
   return filled;
 }
 

@@ -7,7 +7,7 @@
 
 struct TtEntry {
   uint32_t lockWord;  // flag bits 0-1, depth bits 2-6, key low-word bits from nrTtBits up
-  uint32_t keyHigh;
+  uint32_t keyHigh;   // the key's high word xor the other fields: a check against torn entries
   uint32_t moveWord;  // value+16000, move kind, promotion, to, from
   uint32_t subtreeNodes;
   uint8_t stamp;
@@ -36,8 +36,6 @@ extern uint8_t keepMethod;
 extern int ageLimit;
 extern int nrTtBits;
 extern TtEntry* transTable;
-// Written by the probe and the store; think clears them.
-extern uint32_t ttReads, ttHits, ttWrites, ttCollisions;
 
 // Written by buildPackingTables: how moves are packed into an entry.
 extern uint8_t squareIndex64[153];

@@ -5,49 +5,45 @@
 
 #include "core/fatal.h"
 
-uint16_t allocatedPathMoves = 0;
-
-uint8_t stopFlag = 0;
-uint16_t startPly = 0;
-uint32_t nodeCount = 0, interiorCount = 0, leafCount = 0, nodeCredit = 0, illegalTableMoves = 0, quiesCount = 0;
-
-double searchStartTime = 0.0;
-PathMove* rootLines[kMaxMoves];
-uint8_t shortestMateFound = 0;
+thread_local constinit SearchState search{};
 
 namespace {
 
-// Records come from blocks that are never returned: a freed record goes on
-// the free list and is handed out again, so the tree costs no heap call once
-// its lines have grown to their size.
 constexpr int kBlockRecords = 1024;
+
+}  // namespace
 
 struct PathBlock {
   PathBlock* next;  // keeps every block reachable
   PathMove records[kBlockRecords];
 };
 
-PathBlock* blocks = nullptr;  // written by newPathMove
-PathMove* freeRecords = nullptr;  // written by newPathMove and freeLine
-int unusedInBlock = 0;  // records of the newest block never handed out
-
-}  // namespace
+void releasePathPool() {
+  while (search.blocks != nullptr) {
+    PathBlock* next = search.blocks->next;
+    free(search.blocks);
+    search.blocks = next;
+  }
+  search.freeRecords = nullptr;
+  search.unusedInBlock = 0;
+  search.allocatedPathMoves = 0;
+}
 
 PathMove* newPathMove() {
-  PathMove* p = freeRecords;
+  PathMove* p = search.freeRecords;
   if (p != nullptr) {
-    freeRecords = p->next;
+    search.freeRecords = p->next;
   } else {
-    if (unusedInBlock == 0) {
+    if (search.unusedInBlock == 0) {
       PathBlock* block = static_cast<PathBlock*>(malloc(sizeof(PathBlock)));
       if (block == nullptr) reportOutOfMemory();
-      block->next = blocks;
-      blocks = block;
-      unusedInBlock = kBlockRecords;
+      block->next = search.blocks;
+      search.blocks = block;
+      search.unusedInBlock = kBlockRecords;
     }
-    p = &blocks->records[--unusedInBlock];
+    p = &search.blocks->records[--search.unusedInBlock];
   }
-  ++allocatedPathMoves;
+  ++search.allocatedPathMoves;
   p->move = Move{};
   p->next = nullptr;
   p->hasText = false;
@@ -64,9 +60,9 @@ void freeLine(PathMove* line) {
     last = last->next;
     ++count;
   }
-  last->next = freeRecords;
-  freeRecords = line;
-  allocatedPathMoves = static_cast<uint16_t>(allocatedPathMoves - count);
+  last->next = search.freeRecords;
+  search.freeRecords = line;
+  search.allocatedPathMoves = static_cast<uint16_t>(search.allocatedPathMoves - count);
 }
 
 PathMove* restartLine(PathMove*& slot) {

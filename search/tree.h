@@ -1,10 +1,10 @@
-// The lines of path moves the search builds, and the state all parts of one
-// search share: the root ply, the stop flag and the counters.
+// The lines of path moves the search builds, from the thread's pool.
 #pragma once
 #include <cstdint>
 
 #include "board/movetext.h"
 #include "core/types.h"
+#include "search/searchstate.h"
 
 // How a record's text stands to the text of its move. The capture-line mark
 // shifts the text one place right (losing its seventh character), its
@@ -26,15 +26,15 @@ struct PathMove {
   PathTextForm form;
 };
 
-// Written by newPathMove and freeLine.
-extern uint16_t allocatedPathMoves;
-
 PathMove* newPathMove();  // ends the program when the heap is exhausted
 void freeLine(PathMove* line);
 // The slot's line cut back to its first record (a new one if it is empty),
 // whose move and text are to be set: freeLine and newPathMove without giving
 // the first record back and taking it out again.
 PathMove* restartLine(PathMove*& slot);
+// Gives the thread's whole pool back to the heap (a helper thread at its
+// end); no record of it may be in use.
+void releasePathPool();
 
 // The record's move and its text context, taken in the node's position
 // (before the move is made).
@@ -52,13 +52,3 @@ inline bool captureLineMarked(const PathMove* line) { return line->form == pathT
 inline void markCaptureLine(PathMove* line) { line->form = pathTextMarked; }
 inline void unmarkCaptureLine(PathMove* line) { line->form = pathTextUnmarked; }
 
-// Written by think at the start of a search, then by the tree as it goes
-// (stopFlag also by the clock watch).
-extern uint8_t stopFlag;
-extern uint16_t startPly;
-extern uint32_t nodeCount, interiorCount, leafCount, nodeCredit, illegalTableMoves, quiesCount;
-
-// Written by think, read by the thinking lines.
-extern double searchStartTime;
-extern PathMove* rootLines[kMaxMoves];
-extern uint8_t shortestMateFound;

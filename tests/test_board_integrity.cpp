@@ -18,17 +18,17 @@ TEST(BoardProblems, EachKindOfDamageIsFound) {
     const char* line;  // the start of the line that names it
   };
   const Case kCases[] = {
-      {"border square cleared", [] { board[0] = 0; }, "board[0] = 0, expected offBoard"},
-      {"code of two kinds", [] { board[squareOf("e4")] = knightBit | bishopBit | White; },
+      {"border square cleared", [] { pos.board[0] = 0; }, "board[0] = 0, expected offBoard"},
+      {"code of two kinds", [] { pos.board[squareOf("e4")] = knightBit | bishopBit | White; },
        "board[85] holds the invalid code"},
-      {"piece not in the list", [] { board[squareOf("e4")] = knightBit; }, "pieceCount[0] = 16 but 17"},
-      {"list entry moved", [] { pieceList[White][3].square = squareOf("e4"); }, "pieceList[1][3] does not match"},
-      {"index off", [] { pieceIndex[squareOf("e2")] ^= 1; }, "pieceIndex[53]"},
-      {"line piece mark wrong", [] { linePieceMask[Black] ^= 1u << 15; }, "linePieceMask[0] = "},
-      {"king square stale", [] { kingSquare[Black] = squareOf("e7"); }, "kingSquare[0] = 133"},
-      {"material off", [] { material[White] += 1; }, "material[1] = "},
-      {"key off", [] { hashKey[gamePly] ^= 1; }, "hashKey[0] = "},
-      {"rights without their key", [] { castleRights[gamePly] &= ~WS; }, "hashKey[0] = "},
+      {"piece not in the list", [] { pos.board[squareOf("e4")] = knightBit; }, "pieceCount[0] = 16 but 17"},
+      {"list entry moved", [] { pos.pieceList[White][3].square = squareOf("e4"); }, "pieceList[1][3] does not match"},
+      {"index off", [] { pos.pieceIndex[squareOf("e2")] ^= 1; }, "pieceIndex[53]"},
+      {"line piece mark wrong", [] { pos.linePieceMask[Black] ^= 1u << 15; }, "linePieceMask[0] = "},
+      {"king square stale", [] { pos.kingSquare[Black] = squareOf("e7"); }, "kingSquare[0] = 133"},
+      {"material off", [] { pos.material[White] += 1; }, "material[1] = "},
+      {"key off", [] { pos.hashKey[pos.gamePly] ^= 1; }, "hashKey[0] = "},
+      {"rights without their key", [] { pos.castleRights[pos.gamePly] &= ~WS; }, "hashKey[0] = "},
   };
   for (const Case& c : kCases) {
     setUpBoard();
@@ -52,7 +52,7 @@ TEST(BoardProblems, EditedKingsAndChangedValuesAreNoDamage) {
   EXPECT_EQ(boardProblems(&out, true), 0) << "no White king, two Black ones:\n" << out;
 
   setUpBoard();
-  material[White] += 10;  // as when the values of the phase change under the position
+  pos.material[White] += 10;  // as when the values of the phase change under the position
   EXPECT_EQ(boardProblems(nullptr, false), 0);
 }
 
@@ -60,11 +60,11 @@ TEST(BoardProblems, EditedKingsAndChangedValuesAreNoDamage) {
 TEST(BoardProblemsDeathTest, DebugBuildsCheckAfterEveryMakeAndUnmake) {
   setUpBoard();
   const Move e4 = findMove("e2e4");
-  hashKey[0] ^= 1;
+  pos.hashKey[0] ^= 1;
   EXPECT_DEATH(makeMove(e4), "position unsound after makeMove");
-  hashKey[0] ^= 1;
+  pos.hashKey[0] ^= 1;
   makeMove(e4);
-  material[White] += 1;
+  pos.material[White] += 1;
   EXPECT_DEATH(unmakeMove(), "position unsound after unmakeMove");
 }
 #endif

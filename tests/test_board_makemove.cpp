@@ -28,7 +28,7 @@ class MakeMove : public ::testing::Test {
   }
   void TearDown() override {
     castleBonus = savedBonus;
-    castleBonusRaisedAt = 0;
+    pos.castleBonusRaisedAt = 0;
     engineSide = savedEngine;
   }
   int savedBonus = 0;
@@ -38,38 +38,38 @@ class MakeMove : public ::testing::Test {
 TEST_F(MakeMove, DoubleStepRecordAndKey) {
   setUpBoard();
   const Square e2 = squareOf("e2"), e4 = squareOf("e4");
-  const uint64_t start = hashKey[0];
+  const uint64_t start = pos.hashKey[0];
   play("e2e4");
-  EXPECT_EQ(gamePly, 1);
-  EXPECT_EQ(epSquare[1], 69);
-  EXPECT_EQ(castleRights[1], 15);
-  EXPECT_EQ(lastIrreversible[1], 1);
-  EXPECT_EQ(lastMoveTo, e4);
+  EXPECT_EQ(pos.gamePly, 1);
+  EXPECT_EQ(pos.epSquare[1], 69);
+  EXPECT_EQ(pos.castleRights[1], 15);
+  EXPECT_EQ(pos.lastIrreversible[1], 1);
+  EXPECT_EQ(pos.lastMoveTo, e4);
   const uint64_t afterE4 = start ^ pawnHashTable[White][e2] ^ pawnHashTable[White][e4] ^
                            enPassantHashTable[5] ^ movedHash;
-  EXPECT_EQ(hashKey[1], afterE4);
+  EXPECT_EQ(pos.hashKey[1], afterE4);
 
   play("g8f6");
-  EXPECT_EQ(epSquare[2], noEpSquare);
-  EXPECT_EQ(lastIrreversible[2], 1);
-  EXPECT_EQ(hashKey[2], afterE4 ^ enPassantHashTable[5] ^ knightHashTable[Black][squareOf("g8")] ^
+  EXPECT_EQ(pos.epSquare[2], noEpSquare);
+  EXPECT_EQ(pos.lastIrreversible[2], 1);
+  EXPECT_EQ(pos.hashKey[2], afterE4 ^ enPassantHashTable[5] ^ knightHashTable[Black][squareOf("g8")] ^
                             knightHashTable[Black][squareOf("f6")] ^ movedHash);
 
   // e7e5 instead: the e-file en-passant key appears once (the new square), no movedHash.
   unmakeMove();
   play("e7e5");
-  EXPECT_EQ(hashKey[2], start ^ pawnHashTable[White][e2] ^ pawnHashTable[White][e4] ^
+  EXPECT_EQ(pos.hashKey[2], start ^ pawnHashTable[White][e2] ^ pawnHashTable[White][e4] ^
                             pawnHashTable[Black][squareOf("e7")] ^ pawnHashTable[Black][squareOf("e5")] ^
                             enPassantHashTable[5]);
-  EXPECT_EQ(epSquare[2], squareOf("e6"));
+  EXPECT_EQ(pos.epSquare[2], squareOf("e6"));
 }
 
 TEST_F(MakeMove, KnightsOutAndBackRestoreTheKey) {
   setUpBoard();
   const char* moves[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
   for (const char* m : moves) play(m);
-  EXPECT_EQ(hashKey[4], hashKey[0]);
-  EXPECT_EQ(lastIrreversible[4], 0);
+  EXPECT_EQ(pos.hashKey[4], pos.hashKey[0]);
+  EXPECT_EQ(pos.lastIrreversible[4], 0);
 }
 
 TEST_F(MakeMove, CastlingRightsFollowTheCorners) {
@@ -92,7 +92,7 @@ TEST_F(MakeMove, CastlingRightsFollowTheCorners) {
   for (const RightsCase& c : cases) {
     ASSERT_TRUE(setUpFen(c.fen)) << c.name;
     play(c.move);
-    EXPECT_EQ(castleRights[1], c.rightsAfter) << c.name;
+    EXPECT_EQ(pos.castleRights[1], c.rightsAfter) << c.name;
     // The key carries exactly the rights that are left.
     EXPECT_EQ(positionProblems(), "") << c.name;
   }
@@ -115,125 +115,125 @@ TEST_F(MakeMove, CastlingBonus) {
   };
   for (const BonusCase& c : cases) {
     castleBonus = 80;
-    castleBonusRaisedAt = 0;
+    pos.castleBonusRaisedAt = 0;
     engineSide = c.engine;
     ASSERT_TRUE(setUpFen(c.fen)) << c.name;
-    const Colour mover = sideToMove;
+    const Colour mover = pos.sideToMove;
     const bool isShort = std::strcmp(c.move + 2, "g1") == 0 || std::strcmp(c.move + 2, "g8") == 0;
     const int rank = mover == White ? 1 : 8;
     const int16_t* king = GetEvalTable(kingBit | mover);
     const int16_t* rook = GetEvalTable(rookBit | mover);
     const int tables = king[makeSquare(isShort ? 7 : 3, rank)] - king[makeSquare(5, rank)] +
                        rook[makeSquare(isShort ? 6 : 4, rank)] - rook[makeSquare(isShort ? 8 : 1, rank)];
-    const int16_t before = positionalScore[mover];
+    const int16_t before = pos.positionalScore[mover];
     play(c.move);
-    EXPECT_EQ(positionalScore[mover] - before, c.bonus + tables) << c.name;
+    EXPECT_EQ(pos.positionalScore[mover] - before, c.bonus + tables) << c.name;
     EXPECT_EQ(castlingIncentive(), c.bonusAfter) << c.name;
     EXPECT_EQ(castleBonus, 80) << c.name << ": the setting itself stays";
-    EXPECT_EQ(board[makeSquare(isShort ? 6 : 4, rank)], rookBit | mover) << c.name;
+    EXPECT_EQ(pos.board[makeSquare(isShort ? 6 : 4, rank)], rookBit | mover) << c.name;
     unmakeMove();
-    EXPECT_EQ(positionalScore[mover], before) << c.name;
-    EXPECT_EQ(board[makeSquare(isShort ? 8 : 1, rank)], rookBit | mover) << c.name;
+    EXPECT_EQ(pos.positionalScore[mover], before) << c.name;
+    EXPECT_EQ(pos.board[makeSquare(isShort ? 8 : 1, rank)], rookBit | mover) << c.name;
   }
 }
 
 TEST_F(MakeMove, RaisedBonusLastsUntilASettingSetsIt) {
   castleBonus = 80;
-  castleBonusRaisedAt = 0;
+  pos.castleBonusRaisedAt = 0;
   engineSide = Black;
   ASSERT_TRUE(setUpFen("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1"));
   play("e1g1");
   unmakeMove();
   engineSide = White;  // for good: the side changing back does not undo it
   EXPECT_EQ(castlingIncentive(), 200);
-  const int16_t before = positionalScore[White];
+  const int16_t before = pos.positionalScore[White];
   play("e1g1");
-  const int16_t raised = positionalScore[White];
+  const int16_t raised = pos.positionalScore[White];
   unmakeMove();
   capturedOutput([] { applySetting("castling_incentive", "80"); });  // the same value still counts
   EXPECT_EQ(castlingIncentive(), 80);
   play("e1g1");
-  EXPECT_EQ(raised - positionalScore[White], 120);
+  EXPECT_EQ(raised - pos.positionalScore[White], 120);
   unmakeMove();
-  EXPECT_EQ(positionalScore[White], before);
+  EXPECT_EQ(pos.positionalScore[White], before);
 }
 
 TEST_F(MakeMove, CaptureScoresAndListOrder) {
   // Ordinary capture: the victim loses its table value plus 1.
   ASSERT_TRUE(setUpFen("4k2r/7p/8/3n4/4P3/8/8/4K3 w - - 0 1"));
   const Square d5 = squareOf("d5");
-  const int16_t blackBefore = positionalScore[Black];
+  const int16_t blackBefore = pos.positionalScore[Black];
   const int knightValue = GetEvalTable(knightBit)[d5];
   play("e4d5");
-  EXPECT_EQ(positionalScore[Black], static_cast<int16_t>(blackBefore - knightValue - 1));
-  EXPECT_EQ(pieceCount[Black], 3);
+  EXPECT_EQ(pos.positionalScore[Black], static_cast<int16_t>(blackBefore - knightValue - 1));
+  EXPECT_EQ(pos.pieceCount[Black], 3);
   unmakeMove();
-  EXPECT_EQ(positionalScore[Black], blackBefore);
+  EXPECT_EQ(pos.positionalScore[Black], blackBefore);
 
   // A capture in the middle of the list moves the last entry into the slot;
   // taking it back appends the captured piece at the end.
   ASSERT_TRUE(setUpFen("r3k3/8/8/3n4/8/8/7p/R3K3 w - - 0 1"));
   // Black: rook a8 (0), king e8 (1), knight d5 (2), pawn h2 (3).
-  ASSERT_EQ(pieceList[Black][0].square, squareOf("a8"));
+  ASSERT_EQ(pos.pieceList[Black][0].square, squareOf("a8"));
   play("a1a8");
-  EXPECT_EQ(pieceList[Black][0].square, squareOf("h2"));
-  EXPECT_EQ(pieceIndex[squareOf("h2")], 0);
+  EXPECT_EQ(pos.pieceList[Black][0].square, squareOf("h2"));
+  EXPECT_EQ(pos.pieceIndex[squareOf("h2")], 0);
   unmakeMove();
-  EXPECT_EQ(pieceList[Black][3].square, squareOf("a8"));
-  EXPECT_EQ(pieceIndex[squareOf("a8")], 3);
-  EXPECT_EQ(board[squareOf("a8")], rookBit);
+  EXPECT_EQ(pos.pieceList[Black][3].square, squareOf("a8"));
+  EXPECT_EQ(pos.pieceIndex[squareOf("a8")], 3);
+  EXPECT_EQ(pos.board[squareOf("a8")], rookBit);
 
   // En passant: the victim loses its table value alone.
   ASSERT_TRUE(setUpFen("4k3/8/8/3Pp3/8/8/8/4K3 w - e6 0 1"));
   const Square e5 = squareOf("e5");
-  const int16_t before = positionalScore[Black];
+  const int16_t before = pos.positionalScore[Black];
   const int pawnValue = GetEvalTable(pawnBit)[e5];
   play("d5e6");
-  EXPECT_EQ(positionalScore[Black], static_cast<int16_t>(before - pawnValue));
-  EXPECT_EQ(board[e5], 0);
-  EXPECT_EQ(lastIrreversible[1], 1);
+  EXPECT_EQ(pos.positionalScore[Black], static_cast<int16_t>(before - pawnValue));
+  EXPECT_EQ(pos.board[e5], 0);
+  EXPECT_EQ(pos.lastIrreversible[1], 1);
 }
 
 TEST_F(MakeMove, PromotionReplacesThePawn) {
   ASSERT_TRUE(setUpFen("3r3k/4P3/8/8/8/8/8/K7 w - - 0 1"));
-  const int32_t materialBefore = material[White];
-  const uint64_t key0 = hashKey[0];
+  const int32_t materialBefore = pos.material[White];
+  const uint64_t key0 = pos.hashKey[0];
   play("e7d8n");
-  EXPECT_EQ(board[squareOf("d8")], knightBit | White);
-  EXPECT_EQ(board[squareOf("e7")], 0);
-  EXPECT_EQ(material[White], materialBefore - 80 + 300);
-  EXPECT_EQ(hashKey[1], key0 ^ pawnHashTable[White][squareOf("e7")] ^ knightHashTable[White][squareOf("d8")] ^
+  EXPECT_EQ(pos.board[squareOf("d8")], knightBit | White);
+  EXPECT_EQ(pos.board[squareOf("e7")], 0);
+  EXPECT_EQ(pos.material[White], materialBefore - 80 + 300);
+  EXPECT_EQ(pos.hashKey[1], key0 ^ pawnHashTable[White][squareOf("e7")] ^ knightHashTable[White][squareOf("d8")] ^
                             rookHashTable[Black][squareOf("d8")] ^ movedHash);
   unmakeMove();
-  EXPECT_EQ(board[squareOf("e7")], pawnBit | White);
-  EXPECT_EQ(board[squareOf("d8")], rookBit);
-  EXPECT_EQ(material[White], materialBefore);
+  EXPECT_EQ(pos.board[squareOf("e7")], pawnBit | White);
+  EXPECT_EQ(pos.board[squareOf("d8")], rookBit);
+  EXPECT_EQ(pos.material[White], materialBefore);
 }
 
 TEST_F(MakeMove, RecordKeepsTheSameMoveAndCutsOnAnother) {
   setUpBoard();
   play("e2e4");
   play("e7e5");
-  EXPECT_EQ(recordLength, 2);
+  EXPECT_EQ(pos.recordLength, 2);
   unmakeMove();
   unmakeMove();
-  EXPECT_EQ(recordLength, 2);
-  EXPECT_EQ(lastMoveTo, 0);
-  recordTexts[0].moverLetter = 'Z';  // marks the stored text
+  EXPECT_EQ(pos.recordLength, 2);
+  EXPECT_EQ(pos.lastMoveTo, 0);
+  pos.recordTexts[0].moverLetter = 'Z';  // marks the stored text
   play("e2e4");
-  EXPECT_EQ(recordTexts[0].moverLetter, 'Z');
-  EXPECT_EQ(recordLength, 2);
-  EXPECT_EQ(lastMoveTo, squareOf("e4"));
+  EXPECT_EQ(pos.recordTexts[0].moverLetter, 'Z');
+  EXPECT_EQ(pos.recordLength, 2);
+  EXPECT_EQ(pos.lastMoveTo, squareOf("e4"));
   play("d7d5");
-  EXPECT_EQ(recordLength, 2);
+  EXPECT_EQ(pos.recordLength, 2);
   char text[10];
   recordedMoveText(1, text);
   EXPECT_STREQ(text, " d7-d5 ");
   unmakeMove();
-  EXPECT_EQ(lastMoveTo, squareOf("e4"));
+  EXPECT_EQ(pos.lastMoveTo, squareOf("e4"));
   unmakeMove();
   play("d2d4");
-  EXPECT_EQ(recordLength, 1);
+  EXPECT_EQ(pos.recordLength, 1);
   recordedMoveText(0, text);
   EXPECT_STREQ(text, " d2-d4 ");
 }

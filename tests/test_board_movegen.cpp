@@ -90,8 +90,8 @@ TEST(MoveGen, LegalityCases) {
 TEST(MoveGen, PinAndCheckAnalysis) {
   ASSERT_TRUE(setUpFen("4r2k/8/8/8/8/8/4B3/4K3 w - - 0 1"));
   analysePinsAndChecks();
-  EXPECT_EQ(pinDirection[squareOf("e2")], 16);
-  EXPECT_EQ(checkCount, 0);
+  EXPECT_EQ(pins.pinDirection[squareOf("e2")], 16);
+  EXPECT_EQ(pins.checkCount, 0);
 
   struct CheckCase {
     const char* name;
@@ -109,8 +109,8 @@ TEST(MoveGen, PinAndCheckAnalysis) {
   for (const CheckCase& c : checks) {
     ASSERT_TRUE(setUpFen(c.fen)) << c.name;
     analysePinsAndChecks();
-    EXPECT_EQ(checkCount, c.count) << c.name;
-    EXPECT_EQ(checkers[0].direction, c.direction0) << c.name;
+    EXPECT_EQ(pins.checkCount, c.count) << c.name;
+    EXPECT_EQ(pins.checkers[0].direction, c.direction0) << c.name;
   }
 }
 
@@ -146,7 +146,7 @@ TEST(MoveGen, ThreeCheckersLeaveTheKingsMoves) {
     EXPECT_EQ(all, c.moves) << c.name;
 
     analysePinsAndChecks();
-    EXPECT_EQ(checkCount, 3) << c.name;
+    EXPECT_EQ(pins.checkCount, 3) << c.name;
     Move* list = nullptr;
     uint16_t count = 0;
     generateCaptures(list, count);
@@ -199,16 +199,16 @@ TEST(MoveGen, LosingScoreRepeatsKingMoves) {
 
 TEST(MoveGen, ListsAreExactBlocksAndCounted) {
   setUpBoard();
-  const uint16_t before = allocatedMoveLists;
-  const uint32_t calls = generateCalls;
-  const uint32_t generated = generatedMoves;
+  const uint16_t before = lists.allocatedMoveLists;
+  const uint32_t calls = lists.generateCalls;
+  const uint32_t generated = lists.generatedMoves;
   Move* list = nullptr;
   uint16_t count = 0;
   generateMoves(list, count);
   EXPECT_EQ(count, 20);
-  EXPECT_EQ(allocatedMoveLists, before + 1);
+  EXPECT_EQ(lists.allocatedMoveLists, before + 1);
   releaseMoveList(list);
-  EXPECT_EQ(allocatedMoveLists, before);
+  EXPECT_EQ(lists.allocatedMoveLists, before);
 
   // No captures in the initial position: no block, pointer left alone.
   Move sentinel{};
@@ -217,9 +217,9 @@ TEST(MoveGen, ListsAreExactBlocksAndCounted) {
   generateCaptures(untouched, count);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(untouched, &sentinel);
-  EXPECT_EQ(allocatedMoveLists, before);
-  EXPECT_EQ(generateCalls, calls + 2);
-  EXPECT_EQ(generatedMoves, generated + 20);
+  EXPECT_EQ(lists.allocatedMoveLists, before);
+  EXPECT_EQ(lists.generateCalls, calls + 2);
+  EXPECT_EQ(lists.generatedMoves, generated + 20);
 
   // Mate: no legal move, no block.
   ASSERT_TRUE(setUpFen("R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1"));
@@ -233,8 +233,8 @@ TEST(MoveGen, ListsStackInOrderAndSpillToTheHeap) {
   // The 218-move position fills the stack after a few hundred live lists;
   // the later ones must be separate blocks with the same moves.
   ASSERT_TRUE(setUpFen("R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1"));
-  const uint16_t before = allocatedMoveLists;
-  std::vector<Move*> lists;
+  const uint16_t before = lists.allocatedMoveLists;
+  std::vector<Move*> held;
   size_t firstSpilled = 0;
   for (size_t k = 0; k < 400; ++k) {
     Move* list = nullptr;
@@ -242,27 +242,27 @@ TEST(MoveGen, ListsStackInOrderAndSpillToTheHeap) {
     generateMoves(list, count);
     ASSERT_EQ(count, 218) << k;
     if (k > 0) {
-      ASSERT_EQ(memcmp(list, lists[0], sizeof(Move) * count), 0) << k;
-      const bool adjacent = list == lists[k - 1] + count;
+      ASSERT_EQ(memcmp(list, held[0], sizeof(Move) * count), 0) << k;
+      const bool adjacent = list == held[k - 1] + count;
       if (firstSpilled == 0 && !adjacent) firstSpilled = k;
       // Once spilled, every later list is its own block.
       if (firstSpilled != 0) {
         EXPECT_FALSE(adjacent) << k;
       }
     }
-    lists.push_back(list);
+    held.push_back(list);
   }
   EXPECT_GT(firstSpilled, 10u);
-  EXPECT_EQ(allocatedMoveLists, before + 400);
-  for (size_t k = lists.size(); k-- > 0;) releaseMoveList(lists[k]);
-  EXPECT_EQ(allocatedMoveLists, before);
+  EXPECT_EQ(lists.allocatedMoveLists, before + 400);
+  for (size_t k = held.size(); k-- > 0;) releaseMoveList(held[k]);
+  EXPECT_EQ(lists.allocatedMoveLists, before);
 
   // Released lists are reused from the bottom: the next list takes the
   // first one's place, one generated on top of it the place just above.
   Move* again = nullptr;
   uint16_t count = 0;
   generateMoves(again, count);
-  EXPECT_EQ(again, lists[0]);
+  EXPECT_EQ(again, held[0]);
   Move* above = nullptr;
   uint16_t aboveCount = 0;
   generateMoves(above, aboveCount);
@@ -273,7 +273,7 @@ TEST(MoveGen, ListsStackInOrderAndSpillToTheHeap) {
   EXPECT_EQ(reused, above);
   releaseMoveList(reused);
   releaseMoveList(again);
-  EXPECT_EQ(allocatedMoveLists, before);
+  EXPECT_EQ(lists.allocatedMoveLists, before);
 }
 
 TEST(MoveGen, CountMatchesTheList) {
@@ -297,13 +297,13 @@ TEST(MoveGen, CountMatchesTheList) {
       uint16_t count = 0;
       generateMoves(list, count);
       if (count > 0) releaseMoveList(list);
-      const uint16_t lists = allocatedMoveLists;
-      const uint32_t calls = generateCalls;
-      const uint32_t generated = generatedMoves;
+      const uint16_t live = lists.allocatedMoveLists;
+      const uint32_t calls = lists.generateCalls;
+      const uint32_t generated = lists.generatedMoves;
       EXPECT_EQ(countMoves(), count) << fen << " repeat " << int{repeat};
-      EXPECT_EQ(allocatedMoveLists, lists) << fen;
-      EXPECT_EQ(generateCalls, calls + 1) << fen;
-      EXPECT_EQ(generatedMoves, generated + count) << fen;
+      EXPECT_EQ(lists.allocatedMoveLists, live) << fen;
+      EXPECT_EQ(lists.generateCalls, calls + 1) << fen;
+      EXPECT_EQ(lists.generatedMoves, generated + count) << fen;
     }
   }
   repeatKingMoves = 0;
@@ -356,7 +356,7 @@ TEST(MoveGen, KingHasLegalMove) {
     ASSERT_TRUE(setUpFen(c.fen)) << c.name;
     analysePinsAndChecks();
     EXPECT_EQ(kingHasLegalMove(), c.expected) << c.name;
-    EXPECT_EQ(board[kingSquare[sideToMove]], kingBit | sideToMove) << c.name << ": king put back";
+    EXPECT_EQ(pos.board[pos.kingSquare[pos.sideToMove]], kingBit | pos.sideToMove) << c.name << ": king put back";
   }
 }
 

@@ -22,7 +22,7 @@ class MoveText : public ::testing::Test {
   }
   void TearDown() override {
     castleBonus = savedBonus;
-    castleBonusRaisedAt = 0;
+    pos.castleBonusRaisedAt = 0;
     engineSide = savedEngine;
     forceMode = savedForce;
     ignoreFirstEmptyMove = 0;
@@ -70,7 +70,7 @@ TEST_F(MoveText, Formats) {
     char text[10];
     formatMoveText(findMove(c.move), text);
     EXPECT_STREQ(text, c.text) << c.name;
-    EXPECT_EQ(captureMark, c.force || c.engine != sideToMove ? '-' : 'x') << c.name;
+    EXPECT_EQ(captureMark, c.force || c.engine != pos.sideToMove ? '-' : 'x') << c.name;
 
     // The game record writes its text only when it is read: it must still
     // be the text of the moment the move was made, whatever changed since.
@@ -79,7 +79,7 @@ TEST_F(MoveText, Formats) {
     forceMode = c.force ? 0 : 1;
     pieceLetter[knightBit | White] = pieceLetter[bishopBit | White] = pieceLetter[queenBit | White] = '?';
     char recorded[10];
-    recordedMoveText(static_cast<uint16_t>(gamePly - 1), recorded);
+    recordedMoveText(static_cast<uint16_t>(pos.gamePly - 1), recorded);
     setPieceLetters();
     EXPECT_STREQ(recorded, c.text) << c.name << ": recorded";
   }
@@ -92,7 +92,7 @@ TEST_F(MoveText, RecordKeepsTheLettersOfTheMoveInput) {
   engineSide = Black;
   forceMode = 1;
   parseMove("g1f3");
-  ASSERT_EQ(gamePly, 1);
+  ASSERT_EQ(pos.gamePly, 1);
   char recorded[10];
   recordedMoveText(0, recorded);
   EXPECT_STREQ(recorded, " g1-f3 ");
@@ -155,20 +155,20 @@ TEST_F(MoveText, ParseMoveForms) {
     forceMode = c.force;
     engineSide = c.engine;
     castleBonus = 80;
-    castleBonusRaisedAt = 0;
+    pos.castleBonusRaisedAt = 0;
     ignoreFirstEmptyMove = 0;
-    const uint64_t keyBefore = hashKey[0];
+    const uint64_t keyBefore = pos.hashKey[0];
     testing::internal::CaptureStdout();
     parseMove(c.input.c_str());
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.output) << c.name;
     EXPECT_EQ(castlingScoreShift, c.scoreChange) << c.name;
     if (*c.played) {
-      ASSERT_EQ(gamePly, 1) << c.name;
-      EXPECT_EQ(coordinate(gameMoves[0]), c.played) << c.name;
+      ASSERT_EQ(pos.gamePly, 1) << c.name;
+      EXPECT_EQ(coordinate(pos.gameMoves[0]), c.played) << c.name;
       EXPECT_EQ(playedInputMove, 1) << c.name;
     } else {
-      EXPECT_EQ(gamePly, 0) << c.name;
-      EXPECT_EQ(hashKey[0], keyBefore) << c.name;
+      EXPECT_EQ(pos.gamePly, 0) << c.name;
+      EXPECT_EQ(pos.hashKey[0], keyBefore) << c.name;
       EXPECT_EQ(playedInputMove, 0) << c.name;
     }
     EXPECT_EQ(pieceLetter[knightBit | White], 'N') << c.name << ": letters restored";
@@ -192,11 +192,11 @@ TEST_F(MoveText, GameTooLongIsRefused) {
   forceMode = 0;
   // Walk the record up to its limit with knight moves back and forth.
   const char* cycle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
-  for (int i = 0; gamePly < kMaxGamePlies; ++i) makeMove(findMove(cycle[i % 4]));
+  for (int i = 0; pos.gamePly < kMaxGamePlies; ++i) makeMove(findMove(cycle[i % 4]));
   testing::internal::CaptureStdout();
   parseMove("e2e4");
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error (game too long): e2e4\n");
-  EXPECT_EQ(gamePly, kMaxGamePlies);
+  EXPECT_EQ(pos.gamePly, kMaxGamePlies);
 }
 
 }  // namespace

@@ -35,8 +35,8 @@ TEST(Perft, ReferenceCounts) {
   for (const PerftCase& c : kPerft) {
     ASSERT_TRUE(setUpFen(c.fen)) << c.name;
     EXPECT_EQ(perft(c.depth), c.nodes) << c.name;
-    EXPECT_EQ(gamePly, 0) << c.name;
-    EXPECT_EQ(allocatedMoveLists, 0) << c.name;
+    EXPECT_EQ(pos.gamePly, 0) << c.name;
+    EXPECT_EQ(lists.allocatedMoveLists, 0) << c.name;
   }
 }
 

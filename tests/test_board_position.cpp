@@ -26,32 +26,32 @@ TEST(Position, SquareNumberingAndBorder) {
   EXPECT_EQ(squareOf("h1"), 40);
   EXPECT_EQ(squareOf("a8"), 145);
   EXPECT_EQ(squareOf("h8"), 152);
-  for (int s : {0, 17, 32, 41, 153, 185, 191}) EXPECT_EQ(board[s], offBoard) << "square " << s;
+  for (int s : {0, 17, 32, 41, 153, 185, 191}) EXPECT_EQ(pos.board[s], offBoard) << "square " << s;
   EXPECT_EQ(squareOf("a1") + knightOffset[3], 0);  // -33 from a1 lands on the border entry 0
 }
 
 TEST(Position, InitialSetUp) {
   setUpBoard();
-  EXPECT_EQ(pieceCount[White], 16);
-  EXPECT_EQ(pieceCount[Black], 16);
-  EXPECT_EQ(kingSquare[White], 37);
-  EXPECT_EQ(kingSquare[Black], 149);
-  EXPECT_EQ(castleRights[0], 15);
-  EXPECT_EQ(epSquare[0], noEpSquare);
-  EXPECT_EQ(sideToMove, White);
+  EXPECT_EQ(pos.pieceCount[White], 16);
+  EXPECT_EQ(pos.pieceCount[Black], 16);
+  EXPECT_EQ(pos.kingSquare[White], 37);
+  EXPECT_EQ(pos.kingSquare[Black], 149);
+  EXPECT_EQ(pos.castleRights[0], 15);
+  EXPECT_EQ(pos.epSquare[0], noEpSquare);
+  EXPECT_EQ(pos.sideToMove, White);
   const int32_t expected = 8 * pieceValue[2] + 2 * pieceValue[4] + 2 * pieceValue[8] +
                            2 * pieceValue[16] + pieceValue[32] + pieceValue[64];
-  EXPECT_EQ(material[White], expected);
-  EXPECT_EQ(material[Black], expected);
+  EXPECT_EQ(pos.material[White], expected);
+  EXPECT_EQ(pos.material[Black], expected);
   // List order: knights, bishops, rooks, queen, king, pawns a..h.
   const char* order[16] = {"b1", "g1", "c1", "f1", "a1", "h1", "d1", "e1",
                            "a2", "b2", "c2", "d2", "e2", "f2", "g2", "h2"};
   for (int i = 0; i < 16; ++i) {
-    EXPECT_EQ(pieceList[White][i].square, squareOf(order[i])) << "index " << i;
-    EXPECT_EQ(pieceIndex[squareOf(order[i])], i) << order[i];
+    EXPECT_EQ(pos.pieceList[White][i].square, squareOf(order[i])) << "index " << i;
+    EXPECT_EQ(pos.pieceIndex[squareOf(order[i])], i) << order[i];
   }
-  EXPECT_EQ(pieceList[White][7].piece, kingBit | White);
-  EXPECT_EQ(pieceList[Black][7].square, squareOf("e8"));
+  EXPECT_EQ(pos.pieceList[White][7].piece, kingBit | White);
+  EXPECT_EQ(pos.pieceList[Black][7].square, squareOf("e8"));
   EXPECT_EQ(pieceLetter[kingBit | White], 'K');
   EXPECT_EQ(pieceLetter[knightBit], 'n');
   EXPECT_EQ(pieceLetter[0], '#');
@@ -63,8 +63,8 @@ TEST(Position, InitialKeyIsPiecesAndCastlingRights) {
   uint64_t key = castlingHashTable[White][0] ^ castlingHashTable[White][1] ^
                  castlingHashTable[Black][0] ^ castlingHashTable[Black][1];
   for (int c = 0; c < 2; ++c)
-    for (int i = 0; i < 16; ++i) key ^= GetHashTable(pieceList[c][i].piece)[pieceList[c][i].square];
-  EXPECT_EQ(hashKey[0], key);
+    for (int i = 0; i < 16; ++i) key ^= GetHashTable(pos.pieceList[c][i].piece)[pos.pieceList[c][i].square];
+  EXPECT_EQ(pos.hashKey[0], key);
 }
 
 struct RowCase {
@@ -119,19 +119,19 @@ TEST(MoveTables, Rows) {
     EXPECT_EQ(pawnPush[p.colour][p.from].single, p.single) << p.name;
     EXPECT_EQ(pawnPush[p.colour][p.from].twoStep, p.twoStep) << p.name;
   }
-  EXPECT_EQ(board[pawnPush[White][149].single], offBoard);
+  EXPECT_EQ(pos.board[pawnPush[White][149].single], offBoard);
 }
 
 TEST(Fen, LoadsStateAndRefusesBadText) {
   ASSERT_TRUE(setUpFen("r3k2r/8/8/3pP3/8/8/8/R3K1R1 w Qk d6 0 1"));
-  EXPECT_EQ(sideToMove, White);
-  EXPECT_EQ(castleRights[0], WL | BS);
-  EXPECT_EQ(epSquare[0], squareOf("d6"));
-  EXPECT_EQ(gamePly, 0);
-  EXPECT_EQ(lastIrreversible[0], 0);
+  EXPECT_EQ(pos.sideToMove, White);
+  EXPECT_EQ(pos.castleRights[0], WL | BS);
+  EXPECT_EQ(pos.epSquare[0], squareOf("d6"));
+  EXPECT_EQ(pos.gamePly, 0);
+  EXPECT_EQ(pos.lastIrreversible[0], 0);
   // A right is only granted with king and rook at home: K is dropped (rook on g1).
   ASSERT_TRUE(setUpFen("r3k2r/8/8/8/8/8/8/R3K1R1 w KQkq - 0 1"));
-  EXPECT_EQ(castleRights[0], WL | BS | BL);
+  EXPECT_EQ(pos.castleRights[0], WL | BS | BL);
 
   const char* bad[] = {
       "",

@@ -35,22 +35,22 @@ struct Snapshot {
 
 Snapshot take() {
   Snapshot s;
-  memcpy(s.board, board, sizeof board);
+  memcpy(s.board, pos.board, sizeof pos.board);
   for (int c = 0; c < 2; ++c) {
-    for (int i = 0; i < pieceCount[c]; ++i)
-      s.pieces[c].emplace_back(pieceList[c][i].square, pieceList[c][i].piece);
+    for (int i = 0; i < pos.pieceCount[c]; ++i)
+      s.pieces[c].emplace_back(pos.pieceList[c][i].square, pos.pieceList[c][i].piece);
     std::sort(s.pieces[c].begin(), s.pieces[c].end());
-    s.material[c] = material[c];
-    s.positionalScore[c] = positionalScore[c];
-    s.kingSquare[c] = kingSquare[c];
+    s.material[c] = pos.material[c];
+    s.positionalScore[c] = pos.positionalScore[c];
+    s.kingSquare[c] = pos.kingSquare[c];
   }
-  s.sideToMove = sideToMove;
-  s.gamePly = gamePly;
-  s.castleRights = castleRights[gamePly];
-  s.epSquare = epSquare[gamePly];
-  s.lastIrreversible = lastIrreversible[gamePly];
-  s.key = hashKey[gamePly];
-  s.lastMoveTo = lastMoveTo;
+  s.sideToMove = pos.sideToMove;
+  s.gamePly = pos.gamePly;
+  s.castleRights = pos.castleRights[pos.gamePly];
+  s.epSquare = pos.epSquare[pos.gamePly];
+  s.lastIrreversible = pos.lastIrreversible[pos.gamePly];
+  s.key = pos.hashKey[pos.gamePly];
+  s.lastMoveTo = pos.lastMoveTo;
   return s;
 }
 
@@ -89,11 +89,11 @@ constexpr const char* kStarts[] = {
 void crossCheckGenerators(const std::vector<Move>& moves, int game, int ply) {
   analysePinsAndChecks();
   bool kingMoves = false;
-  for (const Move& m : moves) kingMoves |= m.from == kingSquare[sideToMove];
+  for (const Move& m : moves) kingMoves |= m.from == pos.kingSquare[pos.sideToMove];
   EXPECT_EQ(kingHasLegalMove(), kingMoves) << "game " << game << " ply " << ply;
   std::vector<Move> expected;
   for (const Move& m : moves)
-    if (checkCount > 0 || (m.flags & (flagCapture | flagPromotion))) expected.push_back(m);
+    if (pins.checkCount > 0 || (m.flags & (flagCapture | flagPromotion))) expected.push_back(m);
   Move* list = nullptr;
   uint16_t count = 0;
   generateCaptures(list, count);
@@ -116,7 +116,7 @@ TEST(RandomGames, IncrementalStateMatchesRecomputation) {
     // Alternate the engine's side: the castling bonus rule depends on it.
     engineSide = (game / std::size(kStarts)) % 2 ? White : Black;
     castleBonus = savedBonus;
-    castleBonusRaisedAt = 0;
+    pos.castleBonusRaisedAt = 0;
     for (int ply = 0; ply < 120; ++ply) {
       std::vector<Move> moves = legalMoves();
       crossCheckGenerators(moves, game, ply);
@@ -141,13 +141,13 @@ TEST(RandomGames, IncrementalStateMatchesRecomputation) {
       makeMove(moves[random() % moves.size()]);
     }
     // Take the whole game back: every ply's state returns, down to ply 0.
-    while (gamePly > 0) {
+    while (pos.gamePly > 0) {
       unmakeMove();
-      ASSERT_EQ(positionProblems(), "") << "game " << game << " taking back to ply " << gamePly;
+      ASSERT_EQ(positionProblems(), "") << "game " << game << " taking back to ply " << pos.gamePly;
     }
   }
   castleBonus = savedBonus;
-  castleBonusRaisedAt = 0;
+  pos.castleBonusRaisedAt = 0;
   engineSide = savedEngine;
   EXPECT_GT(checkedMoves, 50000);
   // Every special kind of move must have been exercised many times.

@@ -27,8 +27,8 @@ std::string diagram() { return capturedOutput(displayBoard); }
 
 std::string keyText() {
   char text[40];
-  snprintf(text, sizeof text, "(%lx,%lx)", static_cast<unsigned long>(hashKey[gamePly] & 0xFFFFFFFFu),
-           static_cast<unsigned long>(hashKey[gamePly] >> 32));
+  snprintf(text, sizeof text, "(%lx,%lx)", static_cast<unsigned long>(pos.hashKey[pos.gamePly] & 0xFFFFFFFFu),
+           static_cast<unsigned long>(pos.hashKey[pos.gamePly] >> 32));
   return text;
 }
 
@@ -66,7 +66,7 @@ TEST(Display, InitialPositionAndAfterE2E4) {
                            "+--------------------------+\n"
                            "    A  B  C  D  E  F  G  H\n");
   ASSERT_TRUE(play(makeSquare(5, 2), makeSquare(5, 4)));
-  positionalScore[White] = -17;  // the sign is printed apart from the magnitude
+  pos.positionalScore[White] = -17;  // the sign is printed apart from the magnitude
   EXPECT_EQ(diagram(), "BTM\te3\tWS WL BS BL 6980-17 6980+336\t" + keyText() + "\n" + kInitialRanks +
                            "4 |:::   :::   :P:   :::   |\n"
                            "3 |   :::   :::   :::   :::|\n"
@@ -109,13 +109,13 @@ TEST(Display, PlacePieceTextChecksColourPieceAndSquare) {
     setUpBoard();
     clearPosition();
     EXPECT_EQ(captured(placePieceText, c.text), c.reply) << c.text;
-    EXPECT_EQ(board[c.square], c.piece) << c.text;
-    EXPECT_EQ(pieceCount[White] + pieceCount[Black], c.piece ? 1 : 0) << c.text;
+    EXPECT_EQ(pos.board[c.square], c.piece) << c.text;
+    EXPECT_EQ(pos.pieceCount[White] + pos.pieceCount[Black], c.piece ? 1 : 0) << c.text;
   }
   setUpBoard();
   clearPosition();
   placePieceText("Wke1");
-  EXPECT_EQ(kingSquare[White], makeSquare(5, 1));
+  EXPECT_EQ(pos.kingSquare[White], makeSquare(5, 1));
   EXPECT_EQ(captured(placePieceText, "Bpe1"), "ERROR: wrong square in piece 'Bpe1'\n") << "occupied";
 }
 
@@ -128,10 +128,10 @@ TEST(Display, PlacePieceTextRefusesASeventeenthPiece) {
       EXPECT_EQ(captured(placePieceText, text), "") << text;
     }
   }
-  EXPECT_EQ(pieceCount[White], 16);
+  EXPECT_EQ(pos.pieceCount[White], 16);
   EXPECT_EQ(captured(placePieceText, "WPa3"), "ERROR: wrong square in piece 'WPa3'\n");
-  EXPECT_EQ(pieceCount[White], 16);
-  EXPECT_EQ(board[makeSquare(1, 3)], 0);
+  EXPECT_EQ(pos.pieceCount[White], 16);
+  EXPECT_EQ(pos.board[makeSquare(1, 3)], 0);
   EXPECT_EQ(captured(placePieceText, "BPa3"), "") << "the other colour still has room";
 }
 
@@ -142,10 +142,10 @@ TEST(Display, TakeBackCountsAndNumbersMoves) {
   ASSERT_TRUE(play(makeSquare(5, 7), makeSquare(5, 5)));
   for (const char* nothing : {"0", "-1", "abc", "65536"}) {
     EXPECT_EQ(captured(takeBack, nothing), "") << nothing;
-    EXPECT_EQ(gamePly, 2) << nothing;
+    EXPECT_EQ(pos.gamePly, 2) << nothing;
   }
   EXPECT_EQ(captured(takeBack, "3"), "Undoing move 1... e7-e5 \nUndoing move 1. e2-e4 \n");
-  EXPECT_EQ(gamePly, 0);
+  EXPECT_EQ(pos.gamePly, 0);
   ASSERT_TRUE(play(makeSquare(5, 2), makeSquare(5, 4)));
   EXPECT_EQ(captured(takeBack, ""), "Undoing move 1. e2-e4 \n");
 

@@ -84,13 +84,13 @@ TEST_F(Eval, InitialPositionalScores) {
     testing::internal::CaptureStdout();
     buildEvalTables();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n") << "one empty line per sum";
-    EXPECT_EQ(positionalScore[White], c.white) << "endgame " << int(c.endgame);
-    EXPECT_EQ(positionalScore[Black], c.black) << "endgame " << int(c.endgame);
+    EXPECT_EQ(pos.positionalScore[White], c.white) << "endgame " << int(c.endgame);
+    EXPECT_EQ(pos.positionalScore[Black], c.black) << "endgame " << int(c.endgame);
     EXPECT_EQ(staticScore(), c.white - c.black) << "endgame " << int(c.endgame);
-    sideToMove = Black;
+    pos.sideToMove = Black;
     EXPECT_EQ(staticScore(), c.black - c.white) << "endgame " << int(c.endgame);
     for (int s = 0; s < 153; ++s) {
-      if (board[s] != offBoard) continue;
+      if (pos.board[s] != offBoard) continue;
       for (int kind = 0; kind < 6; ++kind)
         for (int colour = 0; colour < 2; ++colour)
           EXPECT_EQ(pieceSquareTable[kind][colour][s], 0) << "off-board square " << s;

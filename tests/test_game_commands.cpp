@@ -159,8 +159,8 @@ TEST(GameCommands, GoComputesMovesLeftAndTheMoveNumber) {
     moveCount = c.moveCount;
     blackToMoveSetup = c.blackToMove;
     timeBudget = 3000;
-    sideToMove = White;
-    gamePly = 1;  // not the set-up position: the side to move stays
+    pos.sideToMove = White;
+    pos.gamePly = 1;  // not the set-up position: the side to move stays
     run("go\n");
     EXPECT_EQ(movesLeft, c.movesLeft) << "moveCount " << c.moveCount;
     EXPECT_EQ(timeBudget, c.budget) << "moveCount " << c.moveCount;
@@ -168,7 +168,7 @@ TEST(GameCommands, GoComputesMovesLeftAndTheMoveNumber) {
     EXPECT_EQ(forceMode, 0);
     EXPECT_EQ(engineSide, White);
   }
-  gamePly = 0;
+  pos.gamePly = 0;
 }
 
 TEST(GameCommands, WhiteBlackForceAndA2A3) {
@@ -373,7 +373,7 @@ TEST(Adjudication, ClaimsAreFactsOfTheGameRecord) {
   knightRound();
   EXPECT_FALSE(positionRepeatedTwice()) << "the position stood once before";
   useThreeFoldRep = 1;
-  repetitionDraw = 1;  // whatever the search saw last does not count
+  search.repetitionDraw = 1;  // whatever the search saw last does not count
   EXPECT_EQ(capturedOutput([] { EXPECT_FALSE(drawClaims()); }), "");
   knightRound();
   EXPECT_TRUE(positionRepeatedTwice());
@@ -390,11 +390,11 @@ TEST(Adjudication, ClaimsAreFactsOfTheGameRecord) {
   EXPECT_TRUE(positionRepeatedTwice());
   EXPECT_FALSE(fiftyMoveLimitReached());
   useFiftyMoveRule = 1;
-  fiftyMoveDraw = 1;
+  search.fiftyMoveDraw = 1;
   EXPECT_EQ(capturedOutput([] { EXPECT_FALSE(drawClaims()); }), "");
   // a7-a6 was ply 10: 22 more rounds bring the count to 96 plies.
   for (int i = 0; i < 22; ++i) knightRound();
-  EXPECT_EQ(gamePly - lastIrreversible[gamePly], 96);
+  EXPECT_EQ(pos.gamePly - pos.lastIrreversible[pos.gamePly], 96);
   play(7, 1, 6, 3);
   play(7, 8, 6, 6);
   play(6, 3, 7, 1);
@@ -408,7 +408,7 @@ TEST(Adjudication, ClaimsAreFactsOfTheGameRecord) {
   EXPECT_EQ(capturedOutput([] { EXPECT_TRUE(drawClaims()); }),
             "1/2-1/2 {Draw by insufficient material}\ngame is a draw\n");
   useThreeFoldRep = useFiftyMoveRule = useInsufDraw = 0;
-  insufficientMaterial = repetitionDraw = fiftyMoveDraw = 0;
+  insufficientMaterial = search.repetitionDraw = search.fiftyMoveDraw = 0;
 }
 
 }  // namespace

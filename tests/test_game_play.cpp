@@ -45,15 +45,15 @@ struct Shadow {
 std::string signature() {
   std::string s;
   for (int rank = 1; rank <= 8; ++rank)
-    for (int file = 1; file <= 8; ++file) s += static_cast<char>(board[makeSquare(file, rank)]);
-  s += static_cast<char>(sideToMove);
-  s += static_cast<char>(castleRights[gamePly]);
-  s += std::to_string(epSquare[gamePly]);
+    for (int file = 1; file <= 8; ++file) s += static_cast<char>(pos.board[makeSquare(file, rank)]);
+  s += static_cast<char>(pos.sideToMove);
+  s += static_cast<char>(pos.castleRights[pos.gamePly]);
+  s += std::to_string(pos.epSquare[pos.gamePly]);
   return s;
 }
 
 void play(Shadow& shadow, const Move& m, bool byTest) {
-  const bool irreversible = (board[m.from] & pawnBit) || m.captured != 0;
+  const bool irreversible = (pos.board[m.from] & pawnBit) || m.captured != 0;
   makeMove(m);
   shadow.moves.push_back(m);
   shadow.byTest.push_back(byTest);
@@ -115,7 +115,7 @@ testing::AssertionResult engineMove(const std::string& text, Move& found) {
     if (squareText(m.from) != p[2].str() || squareText(m.to) != p[4].str()) continue;
     const std::string promotion = (m.flags & flagPromotion) ? std::string(1, toupper(promotionLetter(m.promotion))) : "";
     if (promotion != p[5].str()) continue;
-    const char letter = kindLetter(board[m.from]);
+    const char letter = kindLetter(pos.board[m.from]);
     if ((letter == ' ' ? std::string() : std::string(1, letter)) != p[1].str())
       return testing::AssertionFailure() << "'" << text << "' names the wrong piece";
     if ((m.captured != 0) != (p[3].str() == "x"))
@@ -153,7 +153,7 @@ bool claimIsTrue(const std::string& claim, const Shadow& shadow) {
   if (claim.find("insufficient material") != std::string::npos) {
     int minors = 0;
     for (int s = 33; s <= 152; ++s) {
-      const PieceCode p = board[s];
+      const PieceCode p = pos.board[s];
       if (p == 0 || (p & offBoard) || (p & kingBit)) continue;
       if (p & (pawnBit | rookBit | queenBit)) return false;
       ++minors;
@@ -175,7 +175,7 @@ Move chooseMove(std::vector<std::string>& wanted, std::mt19937& random, bool kee
   }
   std::vector<Move> candidates;
   for (const Move& m : moves) {
-    if (!keepRights || !(board[m.from] & (kingBit | rookBit))) candidates.push_back(m);
+    if (!keepRights || !(pos.board[m.from] & (kingBit | rookBit))) candidates.push_back(m);
   }
   if (candidates.empty()) candidates = moves;
   return candidates[random() % candidates.size()];
@@ -211,7 +211,7 @@ void playGame(const Game& game) {
       ending = "no legal move";
       break;
     }
-    if (sideToMove != game.engine) {
+    if (pos.sideToMove != game.engine) {
       const Move m = chooseMove(wanted, random, !wanted.empty());
       sendText(session, coordinateText(m) + "\n");
       play(shadow, m, true);

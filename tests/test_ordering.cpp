@@ -9,6 +9,7 @@
 
 #include "board/position.h"
 #include "search/ordering.h"
+#include "search/searchstate.h"
 #include "tests/support/engine.h"
 #include "tests/support/listheap.h"
 
@@ -27,9 +28,9 @@ Move mv(const char* from, const char* to, PieceCode captured = 0, PieceCode prom
 
 TEST(Better, RanksRecapturesGainsMoversAndHistory) {
   ASSERT_TRUE(setUpFen(kOrderingFen));
-  memset(historyTable, 0, sizeof historyTable);
-  historyTable[White][squareOf("f3")][squareOf("g5")] = 60000;
-  historyTable[White][squareOf("f3")][squareOf("h4")] = 3;
+  memset(search.historyTable, 0, sizeof search.historyTable);
+  search.historyTable[White][squareOf("f3")][squareOf("g5")] = 60000;
+  search.historyTable[White][squareOf("f3")][squareOf("h4")] = 3;
 
   const Move pawnTakesKnight = mv("d4", "e5", knightBit);
   const Move knightTakesKnight = mv("f3", "e5", knightBit);
@@ -67,7 +68,7 @@ TEST(Better, RanksRecapturesGainsMoversAndHistory) {
       {"same piece and history: neither", knightToH2, knightToD2, nullptr, false, false},
   };
   for (const Case& c : kCases) {
-    lastMoveTo = c.lastTo ? squareOf(c.lastTo) : 0;
+    pos.lastMoveTo = c.lastTo ? squareOf(c.lastTo) : 0;
     EXPECT_EQ(better(c.a, c.b), c.aBetter) << c.name;
     EXPECT_EQ(better(c.b, c.a), c.bBetter) << c.name << " (reversed)";
   }
@@ -75,8 +76,8 @@ TEST(Better, RanksRecapturesGainsMoversAndHistory) {
 
 TEST(SiftDown, NeverExchangesEqualMoves) {
   ASSERT_TRUE(setUpFen(kOrderingFen));
-  memset(historyTable, 0, sizeof historyTable);
-  lastMoveTo = 0;
+  memset(search.historyTable, 0, sizeof search.historyTable);
+  pos.lastMoveTo = 0;
   const std::vector<Move> equal = {mv("f3", "h2"), mv("f3", "d2"), mv("f3", "g1"), mv("f3", "h4"), mv("f3", "g5")};
   std::vector<Move> list = equal;
   siftDown(list.data(), 0, static_cast<int>(list.size()) - 1);
@@ -88,12 +89,12 @@ TEST(SiftDown, NeverExchangesEqualMoves) {
 // every step of the relation decides somewhere.
 std::vector<Move> busyList() {
   EXPECT_TRUE(setUpFen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"));
-  memset(historyTable, 0, sizeof historyTable);
-  lastMoveTo = squareOf("h3");
+  memset(search.historyTable, 0, sizeof search.historyTable);
+  pos.lastMoveTo = squareOf("h3");
   std::vector<Move> moves = legalMoves();
   uint16_t h = 1;
   for (const Move& m : moves)
-    if (!(m.flags & flagCapture)) historyTable[White][m.from][m.to] = static_cast<uint16_t>((h++ * 7919) % 101);
+    if (!(m.flags & flagCapture)) search.historyTable[White][m.from][m.to] = static_cast<uint16_t>((h++ * 7919) % 101);
   return moves;
 }
 
@@ -152,15 +153,15 @@ void expectOrderFollowsListHeap(std::vector<Move> list, bool fixedHistory, const
     if (changes.raiseHistory)
       for (int k = 1; k <= i; ++k) {
         const Move& m = list[static_cast<size_t>(k)];
-        if (!(m.flags & flagCapture) && (k + i) % 3 == 0) historyTable[sideToMove][m.from][m.to] += 50;
+        if (!(m.flags & flagCapture) && (k + i) % 3 == 0) search.historyTable[pos.sideToMove][m.from][m.to] += 50;
       }
     if (changes.random != nullptr) {
       std::mt19937& random = *changes.random;
       if (!fixedHistory && random() % 2 == 0) {
         const Move& m = list[random() % list.size()];
-        historyTable[sideToMove][m.from][m.to] = static_cast<uint16_t>(historyTable[sideToMove][m.from][m.to] + random() % 3);
+        search.historyTable[pos.sideToMove][m.from][m.to] = static_cast<uint16_t>(search.historyTable[pos.sideToMove][m.from][m.to] + random() % 3);
       }
-      if (random() % 6 == 0) lastMoveTo = changes.lastToChoices[random() % changes.lastToChoices.size()];
+      if (random() % 6 == 0) pos.lastMoveTo = changes.lastToChoices[random() % changes.lastToChoices.size()];
     }
     if (i > 0) list[0] = list[i];
   }
@@ -182,7 +183,7 @@ TEST(MoveOrder, TakesTheMovesOfTheListHeap) {
   std::vector<Move> quiet;
   for (const Move& m : busyList())
     if (!(m.flags & flagCapture)) quiet.push_back(m);
-  historyTable[White][quiet[5].from][quiet[5].to] = 60000;
+  search.historyTable[White][quiet[5].from][quiet[5].to] = 60000;
   std::vector<Move> pawnsFirst = quiet;
   std::swap(pawnsFirst[0], pawnsFirst[5]);
   expectOrderFollowsListHeap(quiet, true, TakeChanges{}, "a strictly best quiet move");
@@ -206,12 +207,12 @@ TEST(MoveOrder, TakesTheMovesOfTheListHeapOnRandomLists) {
   changes.random = &random;
   changes.lastToChoices = {0, tos[0], tos[1], tos[2], tos[3]};
   for (int round = 0; round < 3000; ++round) {
-    sideToMove = static_cast<Colour>(round % 2);
-    for (Square from : froms) board[from] = movers[random() % 4];
-    memset(historyTable, 0, sizeof historyTable);
+    pos.sideToMove = static_cast<Colour>(round % 2);
+    for (Square from : froms) pos.board[from] = movers[random() % 4];
+    memset(search.historyTable, 0, sizeof search.historyTable);
     for (Square from : froms)
-      for (Square to : tos) historyTable[sideToMove][from][to] = static_cast<uint16_t>(random() % 3 * (round % 5));
-    lastMoveTo = changes.lastToChoices[random() % changes.lastToChoices.size()];
+      for (Square to : tos) search.historyTable[pos.sideToMove][from][to] = static_cast<uint16_t>(random() % 3 * (round % 5));
+    pos.lastMoveTo = changes.lastToChoices[random() % changes.lastToChoices.size()];
     const size_t size = 1 + static_cast<size_t>(round) % 60;
     std::vector<Move> list;
     for (size_t k = 0; k < size; ++k) {
@@ -266,17 +267,17 @@ TEST(AddHistory, AddsTwoToTheDepthModuloThe16BitCounter) {
   };
   const Square from = squareOf("d4"), to = squareOf("d5");
   for (const Case& c : kCases) {
-    historyTable[White][from][to] = c.before;
+    search.historyTable[White][from][to] = c.before;
     addHistory(Move{from, to, 0, 0, c.flags, 0}, c.depth);
-    EXPECT_EQ(historyTable[White][from][to], c.after) << "depth " << c.depth << " flags " << int{c.flags};
+    EXPECT_EQ(search.historyTable[White][from][to], c.after) << "depth " << c.depth << " flags " << int{c.flags};
   }
   // The counter belongs to the side to move.
-  sideToMove = Black;
-  historyTable[Black][from][to] = 0;
-  historyTable[White][from][to] = 0;
+  pos.sideToMove = Black;
+  search.historyTable[Black][from][to] = 0;
+  search.historyTable[White][from][to] = 0;
   addHistory(Move{from, to, 0, 0, 0, 0}, 2);
-  EXPECT_EQ(historyTable[Black][from][to], 4);
-  EXPECT_EQ(historyTable[White][from][to], 0);
+  EXPECT_EQ(search.historyTable[Black][from][to], 4);
+  EXPECT_EQ(search.historyTable[White][from][to], 0);
 }
 
 }  // namespace

@@ -39,8 +39,8 @@ void expectSurvived(const TranscriptResult& r, const std::string& what) {
 // The engine's move text ("  O-O  ", " e7-e8Q", "Nb1xc3 ") in coordinates,
 // read in the test's board (for the side that castles).
 std::string coordinatesOf(const std::string& text) {
-  if (text.find("O-O-O") != std::string::npos) return sideToMove == White ? "e1c1" : "e8c8";
-  if (text.find("O-O") != std::string::npos) return sideToMove == White ? "e1g1" : "e8g8";
+  if (text.find("O-O-O") != std::string::npos) return pos.sideToMove == White ? "e1c1" : "e8c8";
+  if (text.find("O-O") != std::string::npos) return pos.sideToMove == White ? "e1g1" : "e8g8";
   static const std::regex pattern("([a-h][1-8])[-x]([a-h][1-8])([QRBN]?)");
   std::smatch m;
   if (!std::regex_search(text, m, pattern)) return "";
@@ -234,7 +234,7 @@ TEST(Robustness, ImpossibleSetUpsAreRefusedOrSurvived) {
   }
 }
 
-bool quietMove(const Move& m) { return m.captured == 0 && (board[m.from] & pawnBit) == 0; }
+bool quietMove(const Move& m) { return m.captured == 0 && (pos.board[m.from] & pawnBit) == 0; }
 
 // A game without captures and (after the opening) without pawn moves, so it
 // can go on for ever: pieces walk about, chosen from the legal moves by a
@@ -259,7 +259,7 @@ std::vector<std::string> longGame(int plies) {
     for (size_t k = 0; k < quiet.size() && !moved; ++k) {
       const Move m = quiet[(first + k) % quiet.size()];
       makeMove(m);
-      if (isAttacked(kingSquare[sideToMove], static_cast<Colour>(1 - sideToMove))) {
+      if (isAttacked(pos.kingSquare[pos.sideToMove], static_cast<Colour>(1 - pos.sideToMove))) {
         unmakeMove();
         continue;
       }

@@ -130,25 +130,25 @@ TEST(EvaluateLeaf, TableBoundsApplyToTheStaticScore) {
   for (const Case& c : kCases) {
     ttValue = c.useValue;
     keepMethod = c.keep;
-    nodeCount = nodeCredit = 0;
+    search.nodeCount = search.nodeCredit = 0;
     TtInfo info;
     info.kind = ttInfoHit;
     info.hit = TtHit{c.bound, 0, c.stored, Move{}, 1000};
     EXPECT_EQ(evaluateLeaf(info), c.expected) << c.name;
-    EXPECT_EQ(nodeCredit, c.credit) << c.name;
-    EXPECT_EQ(nodeCount, c.credit) << c.name;
+    EXPECT_EQ(search.nodeCredit, c.credit) << c.name;
+    EXPECT_EQ(search.nodeCount, c.credit) << c.name;
   }
   ttValue = 1;
   keepMethod = keepBig1;
 
   // Asked to probe, the leaf finds the entry itself and counts the read.
-  ttStore(hashKey[gamePly], 0, boundUpper, static_cast<int16_t>(s - 30), Move{}, 1);
-  ttReads = ttHits = 0;
+  ttStore(pos.hashKey[pos.gamePly], 0, boundUpper, static_cast<int16_t>(s - 30), Move{}, 1);
+  search.ttReads = search.ttHits = 0;
   TtInfo probe;
   probe.kind = ttInfoProbe;
   EXPECT_EQ(evaluateLeaf(probe), s - 30);
-  EXPECT_EQ(ttReads, 1u);
-  EXPECT_EQ(ttHits, 1u);
+  EXPECT_EQ(search.ttReads, 1u);
+  EXPECT_EQ(search.ttHits, 1u);
 }
 
 // Three checkers (edited positions): the king may still step out.
@@ -233,28 +233,28 @@ TEST(SearchNode, RepetitionAndFiftyMoveRuleGiveZeroAtOnce) {
   for (const Case& c : kCases) {
     ASSERT_TRUE(setUpSearch(kInitial));
     for (int i = 0; i < c.shuffles; ++i) playMoves("g1f3 g8f6 f3g1 f6g8");
-    startPly = gamePly;
+    search.startPly = pos.gamePly;
     useThreeFoldRep = c.threeFold;
     useFiftyMoveRule = c.fiftyMove;
-    repetitionDraw = fiftyMoveDraw = 0;
-    nodeCount = leafCount = 0;
+    search.repetitionDraw = search.fiftyMoveDraw = 0;
+    search.nodeCount = search.leafCount = 0;
     PathMove* line = nullptr;
     EXPECT_EQ(searchNode(4, -16000, 16000, line), 0) << c.name;
     EXPECT_EQ(line, nullptr) << c.name;
-    EXPECT_EQ(leafCount, 1u) << c.name;
-    EXPECT_EQ(nodeCount, 1u) << c.name;
-    EXPECT_EQ(repetitionDraw, c.repetitionSet) << c.name;
-    EXPECT_EQ(fiftyMoveDraw, c.fiftySet) << c.name;
+    EXPECT_EQ(search.leafCount, 1u) << c.name;
+    EXPECT_EQ(search.nodeCount, 1u) << c.name;
+    EXPECT_EQ(search.repetitionDraw, c.repetitionSet) << c.name;
+    EXPECT_EQ(search.fiftyMoveDraw, c.fiftySet) << c.name;
   }
   useThreeFoldRep = useFiftyMoveRule = 0;
 
   // A fresh position clears both flags.
   ASSERT_TRUE(setUpSearch(kInitial));
-  repetitionDraw = fiftyMoveDraw = 1;
+  search.repetitionDraw = search.fiftyMoveDraw = 1;
   PathMove* line = nullptr;
   searchNode(1, -16000, 16000, line);
-  EXPECT_EQ(repetitionDraw, 0);
-  EXPECT_EQ(fiftyMoveDraw, 0);
+  EXPECT_EQ(search.repetitionDraw, 0);
+  EXPECT_EQ(search.fiftyMoveDraw, 0);
   freeLine(line);
 }
 
@@ -263,23 +263,23 @@ TEST(SearchNode, MatesAndStalematesAreNotStored) {
   ASSERT_TRUE(setUpSearch(kInitial));
   playMoves("f2f3 e7e5 g2g4 d8h4");
   PathMove* line = nullptr;
-  ttWrites = 0;
+  search.ttWrites = 0;
   EXPECT_EQ(searchNode(2, -16000, 16000, line), -9996);
   EXPECT_EQ(line, nullptr);
-  EXPECT_EQ(ttWrites, 0u);
+  EXPECT_EQ(search.ttWrites, 0u);
   TtHit hit;
-  EXPECT_FALSE(ttProbe(hashKey[gamePly], hit));
+  EXPECT_FALSE(ttProbe(pos.hashKey[pos.gamePly], hit));
 
   ASSERT_TRUE(setUpSearch("7k/5Q2/8/6K1/8/8/8/8 w - - 0 1"));
   playMoves("g5g6");
-  ttWrites = 0;
+  search.ttWrites = 0;
   EXPECT_EQ(searchNode(3, -16000, 16000, line), 0);
-  EXPECT_EQ(ttWrites, 0u);
+  EXPECT_EQ(search.ttWrites, 0u);
 
   // An ordinary node is stored with its depth and an exact value.
   ASSERT_TRUE(setUpSearch(kInitial));
   const int16_t v = searchNode(2, -16000, 16000, line);
-  ASSERT_TRUE(ttProbe(hashKey[gamePly], hit));
+  ASSERT_TRUE(ttProbe(pos.hashKey[pos.gamePly], hit));
   EXPECT_EQ(hit.depth, 2);
   EXPECT_EQ(hit.bound, boundExact);
   EXPECT_EQ(hit.value, v);
@@ -291,13 +291,13 @@ TEST(SearchNode, ExactEntryAsDeepAsTheNodeEndsIt) {
   ASSERT_TRUE(setUpSearch(kInitial));
   engineSide = White;
   const Move tableMove = findMove("b1c3");
-  ttStore(hashKey[gamePly], 3, boundExact, 77, tableMove, 5);
-  generateCalls = 0;
-  nodeCount = leafCount = 0;
+  ttStore(pos.hashKey[pos.gamePly], 3, boundExact, 77, tableMove, 5);
+  lists.generateCalls = 0;
+  search.nodeCount = search.leafCount = 0;
   PathMove* line = nullptr;
   EXPECT_EQ(searchNode(3, -16000, 16000, line), 77);
-  EXPECT_EQ(generateCalls, 0u);
-  EXPECT_EQ(leafCount, 1u);
+  EXPECT_EQ(lists.generateCalls, 0u);
+  EXPECT_EQ(search.leafCount, 1u);
   ASSERT_NE(line, nullptr);
   EXPECT_EQ(textOf(line), "Nb1-c3 ");
   EXPECT_EQ(line->next, nullptr);
@@ -305,16 +305,16 @@ TEST(SearchNode, ExactEntryAsDeepAsTheNodeEndsIt) {
   line = nullptr;
 
   // One ply too shallow: the node is searched, the table move first.
-  ttStore(hashKey[gamePly], 2, boundExact, 77, tableMove, 5);
+  ttStore(pos.hashKey[pos.gamePly], 2, boundExact, 77, tableMove, 5);
   searchNode(3, -16000, 16000, line);
-  EXPECT_GT(generateCalls, 0u);
+  EXPECT_GT(lists.generateCalls, 0u);
   freeLine(line);
 }
 
 TEST(SearchNode, CaptureLineIsMarkedWhereTheCaptureSearchBegan) {
   ASSERT_TRUE(setUpSearch("4k3/8/8/1q6/8/8/8/4KB2 w - - 0 1"));
   engineSide = White;
-  const uint16_t paths = allocatedPathMoves;
+  const uint16_t paths = search.allocatedPathMoves;
   PathMove* line = nullptr;
   const int16_t v = searchNode(0, -16000, 16000, line);
   EXPECT_GT(v, 300);  // bishop against nothing: the queen is won
@@ -327,7 +327,7 @@ TEST(SearchNode, CaptureLineIsMarkedWhereTheCaptureSearchBegan) {
   ASSERT_NE(line, nullptr);
   EXPECT_EQ(textOf(line), "Bf1xb5 ");
   freeLine(line);
-  EXPECT_EQ(allocatedPathMoves, paths);
+  EXPECT_EQ(search.allocatedPathMoves, paths);
 }
 
 // --- Output -----------------------------------------------------------------
@@ -335,7 +335,7 @@ TEST(SearchNode, CaptureLineIsMarkedWhereTheCaptureSearchBegan) {
 // --- Path moves -------------------------------------------------------------
 
 TEST(PathMoves, EveryLiveRecordDistinctAndCountedUntilGivenBack) {
-  const uint16_t base = allocatedPathMoves;
+  const uint16_t base = search.allocatedPathMoves;
   // Longer than one block of records, so blocks are added and freed records
   // handed out again; a line this long is also given back without recursion.
   constexpr int kLong = 3000;
@@ -350,14 +350,14 @@ TEST(PathMoves, EveryLiveRecordDistinctAndCountedUntilGivenBack) {
     live.insert(p);
   }
   EXPECT_EQ(live.size(), static_cast<size_t>(kLong));
-  EXPECT_EQ(allocatedPathMoves, base + kLong);
+  EXPECT_EQ(search.allocatedPathMoves, base + kLong);
 
   // Cut back to its first record: the rest is given back.
   PathMove* head = line;
   EXPECT_EQ(restartLine(line), head);
   EXPECT_EQ(line, head);
   EXPECT_EQ(line->next, nullptr);
-  EXPECT_EQ(allocatedPathMoves, base + 1);
+  EXPECT_EQ(search.allocatedPathMoves, base + 1);
 
   // The records given back come out again, none twice while live.
   PathMove* second = nullptr;
@@ -368,10 +368,10 @@ TEST(PathMoves, EveryLiveRecordDistinctAndCountedUntilGivenBack) {
     p->next = second;
     second = p;
   }
-  EXPECT_EQ(allocatedPathMoves, base + kLong);
+  EXPECT_EQ(search.allocatedPathMoves, base + kLong);
   freeLine(second);
   freeLine(line);
-  EXPECT_EQ(allocatedPathMoves, base);
+  EXPECT_EQ(search.allocatedPathMoves, base);
 
   // An empty slot gets a record of its own.
   PathMove* slot = nullptr;
@@ -379,9 +379,9 @@ TEST(PathMoves, EveryLiveRecordDistinctAndCountedUntilGivenBack) {
   EXPECT_EQ(slot, fresh);
   ASSERT_NE(fresh, nullptr);
   EXPECT_EQ(fresh->next, nullptr);
-  EXPECT_EQ(allocatedPathMoves, base + 1);
+  EXPECT_EQ(search.allocatedPathMoves, base + 1);
   freeLine(slot);
-  EXPECT_EQ(allocatedPathMoves, base);
+  EXPECT_EQ(search.allocatedPathMoves, base);
 }
 
 
@@ -555,23 +555,23 @@ TEST(PrintThinkingLine, DepthValueTimeNodesAndLine) {
            "Ng1-f3   e7-e5  " +
            rest + "\n"},
   };
-  rootLines[0] = lineOf(kInitial, {"g1f3", "e7e5"});
-  nodeCount = 777;
+  search.rootLines[0] = lineOf(kInitial, {"g1f3", "e7e5"});
+  search.nodeCount = 777;
   const std::regex elapsed(" 123[4-9] ");  // read a little after 12.345 s
   for (const Case& c : kCases) {
     postMode = c.post;
     icsMode = c.ics;
     positionEdited = c.edited;
-    shortestMateFound = c.mate;
-    searchStartTime = clockSeconds() - 12.345;
-    const IterationReport report{c.depth, c.value, nodeCount, searchStartTime, rootLines[0], c.mate != 0};
+    search.shortestMateFound = c.mate;
+    search.searchStartTime = clockSeconds() - 12.345;
+    const IterationReport report{c.depth, c.value, search.nodeCount, search.searchStartTime, search.rootLines[0], c.mate != 0};
     const std::string out = capturedOutput([&] { printThinkingLine(report); });
     EXPECT_EQ(std::regex_replace(out, elapsed, " T "), c.expected) << c.name;
   }
-  freeLine(rootLines[0]);
-  rootLines[0] = nullptr;
+  freeLine(search.rootLines[0]);
+  search.rootLines[0] = nullptr;
   postMode = 0;
-  icsMode = positionEdited = shortestMateFound = 0;
+  icsMode = positionEdited = search.shortestMateFound = 0;
 }
 
 TEST(Statistics, PrintedWhenShowHashStatsIsOn) {
@@ -581,13 +581,13 @@ TEST(Statistics, PrintedWhenShowHashStatsIsOn) {
   showHashStats = 0;
   const std::string out = withoutBlankLines(r.output);
   EXPECT_NE(out.find("[0 positions remaining in transposition table]\n"), std::string::npos) << out;
-  EXPECT_NE(out.find(std::to_string(nodeCount) + " nodes (int:" + std::to_string(interiorCount) +
-                     ", leaf:" + std::to_string(leafCount) + ", quies:" + std::to_string(quiesCount) + "), "),
+  EXPECT_NE(out.find(std::to_string(search.nodeCount) + " nodes (int:" + std::to_string(search.interiorCount) +
+                     ", leaf:" + std::to_string(search.leafCount) + ", quies:" + std::to_string(search.quiesCount) + "), "),
             std::string::npos)
       << out;
   EXPECT_NE(out.find(" filled ("), std::string::npos) << out;
-  EXPECT_NE(out.find(std::to_string(ttCollisions) + " collisions, "), std::string::npos) << out;
-  EXPECT_NE(out.find(std::to_string(generatedMoves) + " moves in " + std::to_string(generateCalls) + " times ("),
+  EXPECT_NE(out.find(std::to_string(search.ttCollisions) + " collisions, "), std::string::npos) << out;
+  EXPECT_NE(out.find(std::to_string(lists.generatedMoves) + " moves in " + std::to_string(lists.generateCalls) + " times ("),
             std::string::npos)
       << out;
   EXPECT_EQ(out.find("Error (illegal moves)"), std::string::npos) << out;
@@ -624,8 +624,8 @@ TEST(Think, BestValueLosesStopsTheSearch) {
 TEST(Think, DeadlineAlreadyPassedPlaysTheFirstOrderedMove) {
   ASSERT_TRUE(setUpSearch("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"));
   std::vector<Move> ordered = legalMoves();
-  lastMoveTo = 0;
-  memset(historyTable, 0, sizeof historyTable);
+  pos.lastMoveTo = 0;
+  memset(search.historyTable, 0, sizeof search.historyTable);
   sortRootMoves(ordered.data(), static_cast<int>(ordered.size()));
   postMode = 1;
   const ThinkResult r = runThink(6, 0, 250);
@@ -633,22 +633,22 @@ TEST(Think, DeadlineAlreadyPassedPlaysTheFirstOrderedMove) {
   EXPECT_EQ(r.score, 0);
   EXPECT_TRUE(sameMove(r.move, ordered[0])) << coordinate(r.move) << " instead of " << coordinate(ordered[0]);
   EXPECT_EQ(withoutBlankLines(r.output), "");
-  EXPECT_EQ(nodeCount, 1u);  // the first iteration's own count, nothing searched
+  EXPECT_EQ(search.nodeCount, 1u);  // the first iteration's own count, nothing searched
 }
 
 TEST(Think, DepthLimitZeroReturnsNoMove) {
   ASSERT_TRUE(setUpSearch("4k3/8/8/1q6/8/8/8/4KB2 w - - 0 1"));
-  const uint16_t paths = allocatedPathMoves;
-  startPly = 3;
+  const uint16_t paths = search.allocatedPathMoves;
+  search.startPly = 3;
   postMode = 1;
   const ThinkResult r = runThink(0, kNoClock, 123);
   postMode = 0;
   EXPECT_EQ(r.move.from, 0);
   EXPECT_EQ(r.score, 123);
-  EXPECT_EQ(startPly, 3);
+  EXPECT_EQ(search.startPly, 3);
   EXPECT_EQ(withoutBlankLines(r.output), "");
-  EXPECT_GT(nodeCount, 1u);  // the capture search did run
-  EXPECT_EQ(allocatedPathMoves, paths);
+  EXPECT_GT(search.nodeCount, 1u);  // the capture search did run
+  EXPECT_EQ(search.allocatedPathMoves, paths);
 }
 
 TEST(Think, NoLegalMoveAtTheRoot) {
@@ -678,7 +678,7 @@ TEST(Think, NoLegalMoveAtTheRoot) {
     EXPECT_EQ(r.score, 55) << c.name;
     EXPECT_EQ(noLegalMove, 1) << c.name;
     EXPECT_EQ(moveNowRequest, 1) << c.name;
-    EXPECT_EQ(ttWrites, 0u) << c.name;
+    EXPECT_EQ(search.ttWrites, 0u) << c.name;
     // The driver's verdict on what the search handed up.
     EXPECT_EQ(withoutBlankLines(capturedOutput(reportNoLegalMove)), c.expected) << c.name;
     EXPECT_EQ(engineSide, Black) << c.name;
@@ -718,7 +718,7 @@ TEST(Think, DepthCapFollowsTheBudgetAndThePosition) {
     onlyPawns[White] = c.pawnsOnly;
     bareKing[Black] = onlyPawns[Black] = 1;  // the other side does not count
     depthCap = c.before;
-    checkCount = c.checks;
+    pins.checkCount = c.checks;
     runThink(1, c.budget);
     EXPECT_EQ(depthCap, c.expected) << c.name;
   }
@@ -729,7 +729,7 @@ TEST(Think, DepthCapFollowsTheBudgetAndThePosition) {
 TEST(Think, TableMoveIsSearchedFirstAndTheResultStored) {
   ASSERT_TRUE(setUpSearch(kInitial));
   postMode = 1;
-  ttStore(hashKey[gamePly], 0, boundExact, 0, findMove("a2a3"), 1);
+  ttStore(pos.hashKey[pos.gamePly], 0, boundExact, 0, findMove("a2a3"), 1);
   ThinkResult r = runThink(3);
   postMode = 0;
   std::istringstream lines(withoutBlankLines(r.output));
@@ -746,14 +746,14 @@ TEST(Think, TableMoveIsSearchedFirstAndTheResultStored) {
 
   // The root result is stored exact with the depth of the last iteration.
   TtHit hit;
-  ASSERT_TRUE(ttProbe(hashKey[gamePly], hit));
+  ASSERT_TRUE(ttProbe(pos.hashKey[pos.gamePly], hit));
   EXPECT_EQ(hit.bound, boundExact);
   EXPECT_EQ(hit.depth, 3);
   EXPECT_EQ(hit.value, r.score);
   EXPECT_TRUE(sameMove(hit.move, r.move));
 
   // A stored move that cannot be played here is reported and not used.
-  ttStore(hashKey[gamePly], 0, boundExact, 0, Move{squareOf("e4"), squareOf("e5"), 0, 0, 0, 0}, 1);
+  ttStore(pos.hashKey[pos.gamePly], 0, boundExact, 0, Move{squareOf("e4"), squareOf("e5"), 0, 0, 0, 0}, 1);
   engineSide = White;
   r = runThink(1);
   EXPECT_NE(r.output.find("Illegal move: "), std::string::npos) << r.output;
@@ -763,18 +763,18 @@ TEST(Think, TableMoveIsSearchedFirstAndTheResultStored) {
 
 TEST(Think, LeavesThePositionAndReleasesEverything) {
   ASSERT_TRUE(setUpSearch("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"));
-  const uint64_t key = hashKey[gamePly];
-  const uint16_t ply = gamePly;
-  const uint16_t lists = allocatedMoveLists, paths = allocatedPathMoves;
+  const uint64_t key = pos.hashKey[pos.gamePly];
+  const uint16_t ply = pos.gamePly;
+  const uint16_t liveLists = lists.allocatedMoveLists, paths = search.allocatedPathMoves;
   runThink(4);
   EXPECT_EQ(positionProblems(), "");
-  EXPECT_EQ(hashKey[gamePly], key);
-  EXPECT_EQ(gamePly, ply);
-  EXPECT_EQ(allocatedMoveLists, lists);
-  EXPECT_EQ(allocatedPathMoves, paths);
-  EXPECT_GT(interiorCount, 0u);
-  EXPECT_GT(quiesCount, 0u);
-  EXPECT_EQ(nodeCredit, 0u);
+  EXPECT_EQ(pos.hashKey[pos.gamePly], key);
+  EXPECT_EQ(pos.gamePly, ply);
+  EXPECT_EQ(lists.allocatedMoveLists, liveLists);
+  EXPECT_EQ(search.allocatedPathMoves, paths);
+  EXPECT_GT(search.interiorCount, 0u);
+  EXPECT_GT(search.quiesCount, 0u);
+  EXPECT_EQ(search.nodeCredit, 0u);
 }
 
 // --- Solved positions -------------------------------------------------------
@@ -799,9 +799,9 @@ TEST(Think, SolvesMatesInTwoAndThree) {
     const ThinkResult r = runThink(c.plies);
     EXPECT_EQ(r.score, 10000 - c.plies) << c.name << ": " << coordinate(r.move);
     // The chosen move does mate in time: after it the defender is lost.
-    stopFlag = 0;  // left set by the shortest-mate stop
+    search.stopFlag = 0;  // left set by the shortest-mate stop
     makeMove(r.move);
-    startPly = static_cast<uint16_t>(gamePly - 1);
+    search.startPly = static_cast<uint16_t>(pos.gamePly - 1);
     PathMove* line = nullptr;
     EXPECT_EQ(searchNode(static_cast<int8_t>(c.plies - 1), -16000, 16000, line), -(10000 - c.plies)) << c.name;
     freeLine(line);

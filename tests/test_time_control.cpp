@@ -242,11 +242,11 @@ TEST(TimeControl, HardLimitStopsTheTreeWithACompletedMove) {
     perMoveMs = c.perMoveMs;
     timeBudget = c.perMoveMs >= 0 ? static_cast<int>(c.perMoveMs)
                                   : clockTimeBudget(static_cast<int>(c.clockMs / 10), c.incrementMs, 0, 0);
-    setMoveTimeLimits(gamePly);
+    setMoveTimeLimits(pos.gamePly);
     const int64_t hard = hardTimeLimit;
-    const uint16_t lists = allocatedMoveLists, lines = allocatedPathMoves;
-    const uint16_t ply = gamePly;
-    const uint64_t key = hashKey[ply];
+    const uint16_t liveLists = lists.allocatedMoveLists, lines = search.allocatedPathMoves;
+    const uint16_t ply = pos.gamePly;
+    const uint64_t key = pos.hashKey[ply];
 
     simulatedClockStep = 1;
     simulatedClockNow = 0;
@@ -256,18 +256,18 @@ TEST(TimeControl, HardLimitStopsTheTreeWithACompletedMove) {
     const std::string row = std::string(c.fen) + " clock " + std::to_string(c.clockMs) + " st " +
                             std::to_string(c.perMoveMs);
 
-    EXPECT_EQ(searchInterrupted, 1) << row;
+    EXPECT_EQ(search.searchInterrupted, 1) << row;
     if (c.perMoveMs < 0) {
-      EXPECT_LT(deadline, hardDeadline) << row << ": the budget ends first";
+      EXPECT_LT(deadline, search.hardDeadline) << row << ": the budget ends first";
     }
     EXPECT_LE(elapsed, hard + 10) << row;  // the crossing look and a few at the root
     EXPECT_TRUE(allValuesSane(interrupted.output)) << row << "\n" << interrupted.output;
     EXPECT_LT(std::abs(interrupted.score), 10000) << row;
     EXPECT_EQ(positionProblems(), "") << row;
-    EXPECT_EQ(gamePly, ply) << row;
-    EXPECT_EQ(hashKey[ply], key) << row;
-    EXPECT_EQ(allocatedMoveLists, lists) << row;
-    EXPECT_EQ(allocatedPathMoves, lines) << row;
+    EXPECT_EQ(pos.gamePly, ply) << row;
+    EXPECT_EQ(pos.hashKey[ply], key) << row;
+    EXPECT_EQ(lists.allocatedMoveLists, liveLists) << row;
+    EXPECT_EQ(search.allocatedPathMoves, lines) << row;
     TtHit hit;
     ASSERT_TRUE(ttProbe(key, hit)) << row;
     EXPECT_TRUE(sameMove(hit.move, interrupted.move)) << row << ": the table keeps the move played";

@@ -11,6 +11,7 @@
 #include "search/node.h"
 #include "driver/xboardtext.h"
 #include "search/transtable.h"
+#include "search/threads.h"
 #include "tests/support/engine.h"
 #include "tests/support/search_fixture.h"
 
@@ -41,8 +42,8 @@ class TransTable : public testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(setUpSearch(kInitial)); }
   void TearDown() override {
-    startPly = 0;
-    gamePly = 0;
+    freshThreadState();
+    pos = Position{};
   }
 };
 
@@ -202,9 +203,9 @@ TEST_F(TransTable, StoreAndProbeKeepEveryField) {
     EXPECT_TRUE(sameMove(p.hit.move, c.move)) << c.name << ": " << coordinate(p.hit.move);
     EXPECT_EQ(p.hit.nodes, c.nodes) << c.name;
   }
-  EXPECT_EQ(ttWrites, n);
-  EXPECT_EQ(ttHits, n);
-  EXPECT_EQ(ttCollisions, 0u);
+  EXPECT_EQ(search.ttWrites, n);
+  EXPECT_EQ(search.ttHits, n);
+  EXPECT_EQ(search.ttCollisions, 0u);
   EXPECT_EQ(countFilledEntries(), n);
   EXPECT_DOUBLE_EQ(fillPercentage(), n * 100.0 / 65536);
 }
@@ -230,12 +231,12 @@ TEST_F(TransTable, MateValuesMoveWithThePly) {
       {3, 5, -9899, -9899},
       {0, 0, 9900, 9900},
   };
-  startPly = 10;
+  search.startPly = 10;
   uint32_t n = 1;
   for (const Case& c : kCases) {
-    gamePly = static_cast<uint16_t>(startPly + c.storedPly);
+    pos.gamePly = static_cast<uint16_t>(search.startPly + c.storedPly);
     ttStore(collidingKey(n), 4, boundExact, c.value, quiet("g1", "f3"), 1);
-    gamePly = static_cast<uint16_t>(startPly + c.probedPly);
+    pos.gamePly = static_cast<uint16_t>(search.startPly + c.probedPly);
     const Probe p = probe(collidingKey(n));
     ++n;
     clearTransTable();
@@ -260,7 +261,7 @@ TEST_F(TransTable, Big1KeepsTheBiggerSubtreeInTheFirstLevel) {
   EXPECT_TRUE(probe(collidingKey(3)).found);
   EXPECT_TRUE(probe(collidingKey(4)).found);
   EXPECT_FALSE(probe(collidingKey(1)).found);
-  EXPECT_EQ(ttCollisions, 3u);
+  EXPECT_EQ(search.ttCollisions, 3u);
 }
 
 TEST_F(TransTable, DeepKeepsTheDeeperSearchInTheFirstLevel) {
@@ -268,9 +269,9 @@ TEST_F(TransTable, DeepKeepsTheDeeperSearchInTheFirstLevel) {
   ttStore(collidingKey(1), 5, boundExact, 1, quiet("g1", "f3"), 1);
   ttStore(collidingKey(2), 4, boundExact, 2, quiet("g1", "f3"), 1000);  // shallower: second level
   EXPECT_EQ(probe(collidingKey(1)).hit.value, 1);
-  EXPECT_EQ(ttReads, 1u);
+  EXPECT_EQ(search.ttReads, 1u);
   EXPECT_EQ(probe(collidingKey(2)).hit.value, 2);
-  EXPECT_EQ(ttReads, 3u);  // the second level costs a second read
+  EXPECT_EQ(search.ttReads, 3u);  // the second level costs a second read
   ttStore(collidingKey(3), 40, boundExact, 3, quiet("g1", "f3"), 1);  // compared before the limit to 31
   EXPECT_EQ(transTable[0x1234u].lockWord >> 2 & 31, 31u);
   EXPECT_TRUE(probe(collidingKey(1)).found);
@@ -296,9 +297,9 @@ TEST_F(TransTable, EmptyFirstSlotEndsTheProbe) {
   ttStore(collidingKey(1), 1, boundExact, 1, quiet("g1", "f3"), 100);
   ttStore(collidingKey(2), 1, boundExact, 2, quiet("g1", "f3"), 1);
   transTable[0x1234u].lockWord = 0;
-  ttReads = 0;
+  search.ttReads = 0;
   EXPECT_FALSE(probe(collidingKey(2)).found);
-  EXPECT_EQ(ttReads, 1u);
+  EXPECT_EQ(search.ttReads, 1u);
   EXPECT_EQ(countFilledEntries(), 1u);
 }
 

@@ -22,7 +22,7 @@ bool matedAfter(const std::string& fen, const std::string& moves) {
   std::string failure;
   const std::vector<std::string> legal = legalMovesAfter(fen, moves, &failure);
   if (!failure.empty() || !legal.empty()) return false;
-  return isAttacked(kingSquare[sideToMove], static_cast<Colour>(1 - sideToMove));
+  return isAttacked(pos.kingSquare[pos.sideToMove], static_cast<Colour>(1 - pos.sideToMove));
 }
 
 std::vector<std::string> matingMoves(const std::string& fen) {

@@ -65,7 +65,7 @@ int main() {
     }
     clearTransTable();
     endgameFlag = 0;
-    engineSide = sideToMove;
+    engineSide = pos.sideToMove;
     materialCensus();
 
     Move move{};
@@ -74,11 +74,11 @@ int main() {
     think(static_cast<int8_t>(p.depth), move, score);
     const int64_t ms = clockMilliseconds() - start;
 
-    totalNodes += nodeCount;
+    totalNodes += search.nodeCount;
     totalMs += ms;
-    const uint64_t nps = ms > 0 ? nodeCount * 1000ULL / static_cast<uint64_t>(ms) : 0;
+    const uint64_t nps = ms > 0 ? search.nodeCount * 1000ULL / static_cast<uint64_t>(ms) : 0;
     printf("position %2d depth %2d nodes %10" PRIu32 " time_ms %6" PRId64 " nps %9" PRIu64 " score %6d  %s\n", index,
-           p.depth, nodeCount, ms, nps, score, p.name);
+           p.depth, search.nodeCount, ms, nps, score, p.name);
   }
   const uint64_t nps = totalMs > 0 ? totalNodes * 1000ULL / static_cast<uint64_t>(totalMs) : 0;
   printf("total nodes %" PRIu64 " time_ms %" PRId64 " nps %" PRIu64 "\n", totalNodes, totalMs, nps);

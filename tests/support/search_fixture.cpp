@@ -25,7 +25,7 @@ bool setUpSearch(const char* fen, int ttBits) {
   }
   transpo = ref = twoLevelTable = ttValue = ttMove = useFlag = timeStamp = 1;
   keepMethod = keepBig1;
-  ttReads = ttHits = ttWrites = ttCollisions = 0;
+  search.ttReads = search.ttHits = search.ttWrites = search.ttCollisions = 0;
   postMode = 0;
   forceMode = 0;
   analyzeMode = 0;
@@ -36,7 +36,7 @@ bool setUpSearch(const char* fen, int ttBits) {
   repeatKingMoves = 0;
   bestScore = 0;
   endgameFlag = 0;
-  startPly = gamePly;
+  search.startPly = pos.gamePly;
   return true;
 }
 
@@ -44,7 +44,7 @@ ThinkResult runThink(int limit, int budget, int16_t startScore) {
   timeBudget = budget;
   bestScore = startScore;
   bestMove = Move{};
-  engineSide = sideToMove;  // as the driver does before every search
+  engineSide = pos.sideToMove;  // as the driver does before every search
   ThinkResult r;
   r.output = capturedOutput([&] { think(static_cast<int8_t>(limit), bestMove, bestScore); });
   r.move = bestMove;
