@@ -39,6 +39,11 @@ char inputLine[kLineSize];
 // while the engine analyses: the loop then analyses the new position, as the
 // GUI's analysis mode sends no second "analyze".
 uint8_t analysisStale = 0;
+// Set by "hard", cleared by "easy": ponder after each of the engine's moves.
+uint8_t ponderOn = 0;
+// The reply the engine's latest move expects, until the opponent's turn has
+// been pondered (or the guess could not be).
+Move guessToPonder{};
 void boardChangedInAnalysis() {
   if (analyzeMode) analysisStale = 1;
 }
@@ -462,6 +467,10 @@ void commandPing() {
   if (readArgumentNumber(n)) printf("pong %d\n", n);
 }
 
+// "hard" and "easy": thinking on the opponent's time, or not.
+void commandHard() { ponderOn = 1; }
+void commandEasy() { ponderOn = 0; }
+
 // "cores N": the threads the engine may search with.
 void commandCores() {
   int n = 0;
@@ -558,8 +567,8 @@ constexpr CommandHandler kCommands[] = {
     {"random", commandIgnored, always},
     {"xboard", commandXboard, always},
     {"computer", commandIgnored, always},
-    {"easy", commandIgnored, always},
-    {"hard", commandIgnored, always},
+    {"easy", commandEasy, always},
+    {"hard", commandHard, always},
     {"accepted", commandIgnored, always},
     {"rejected", commandIgnored, always},
     {"help", printConsoleHelp, consoleUser},
@@ -595,6 +604,8 @@ ThinkingInput classifyXboardInput(const char* line) {
   return inputNone;
 }
 
+bool playSearchedMove(int64_t started);
+
 // The engine's turn; false when the game is over for this process.
 bool playEngineMove() {
   if (pos.gamePly >= kMaxGamePlies) {
@@ -612,6 +623,13 @@ bool playEngineMove() {
   if (futileNow) drawOffered = 1;
   const int64_t started = clockMilliseconds();
   thinkForEngine(static_cast<int8_t>(maxDepth & 0xFF), true);
+  return playSearchedMove(started);
+}
+
+// The end of the engine's turn, its search done (started then): the move
+// out and on the board, or the game's end. False when the game is over for
+// this process.
+bool playSearchedMove(int64_t started) {
   if (noLegalMove) reportNoLegalMove();
   // The GUI ended the turn while the engine thought: no move; the loop
   // reads the line that ended it.
@@ -640,7 +658,139 @@ bool playEngineMove() {
   // after which the game is over, can be taken back like any other.
   makeMove(bestMove);
   if (!afterMoveReports()) drawOffers();
+  guessToPonder = expectedReply;
   return true;
+}
+
+// The ponder search's state, written by ponderOnGuess and the input watch.
+struct PonderSearch {
+  char guessText[8];       // the guess as the GUI sends a move: e7e5, e8g8, e7e8q
+  uint16_t rootPly;        // the ply of the position after the guess
+  int savedBudget;         // the move's budget as "time" and "st" left it
+  bool hit;                // the opponent played the guess
+  int64_t hitMs;           // when
+  char hitLine[kLineSize]; // the line that brought it
+};
+PonderSearch ponder{};
+
+// The budget of a ponder search: it runs until the opponent moves.
+constexpr int kPonderBudget = INT_MAX / 2;
+
+// True when the line is the guessed move (as a bare move or "usermove").
+bool lineIsGuess(const char* line) {
+  while (isBlank(*line)) ++line;
+  if (firstWordIs(line, "usermove")) {
+    line = afterFirstWord(line);
+    while (isBlank(*line)) ++line;
+  }
+  return firstWordIs(line, ponder.guessText);
+}
+
+// The input while the engine ponders. The clock's lines are carried out at
+// once; the guessed move turns the search into the engine's own, timed
+// from now; any other line ends it, and the loop carries the line out.
+ThinkingInput classifyPonderInput(const char* line) {
+  if (line == nullptr) return inputEndsTurn;
+  if (firstWordIs(line, "time") || firstWordIs(line, "otim")) {
+    executeLine(line);
+    return inputAnswered;
+  }
+  if (!lineIsGuess(line)) return inputEndsTurn;
+  ponder.hit = true;
+  ponder.hitMs = clockMilliseconds();
+  const size_t length = strnlen(line, kLineSize - 1);
+  memcpy(ponder.hitLine, line, length);
+  ponder.hitLine[length] = '\0';
+  if (timeBudget == kPonderBudget) timeBudget = ponder.savedBudget;
+  setMoveTimeLimits(ponder.rootPly);
+  retimeSearch();
+  inputClassifier = classifyXboardInput;
+  return inputAnswered;
+}
+
+bool ponderWanted() {
+  return ponderOn && guessToPonder.from != 0 && (gameInitialised || positionEdited) && !forceMode && !analyzeMode &&
+         !depthLimitHold && engineSide != pos.sideToMove && pos.gamePly + 1 < kMaxGamePlies && !linesQueued() &&
+         !inputPending();
+}
+
+// The census flags, as a search of the guessed position leaves them: put
+// back when the opponent plays something else.
+struct CensusFlags {
+  uint8_t endgame, bare[2], pawnsOnly[2], insufficient, futile, futileNow;
+};
+CensusFlags saveCensus() {
+  return {endgameFlag, {bareKing[0], bareKing[1]}, {onlyPawns[0], onlyPawns[1]}, insufficientMaterial, futilePosition,
+          futileNow};
+}
+void restoreCensus(const CensusFlags& f) {
+  endgameFlag = f.endgame;
+  bareKing[0] = f.bare[0];
+  bareKing[1] = f.bare[1];
+  onlyPawns[0] = f.pawnsOnly[0];
+  onlyPawns[1] = f.pawnsOnly[1];
+  insufficientMaterial = f.insufficient;
+  futilePosition = f.futile;
+  futileNow = f.futileNow;
+}
+
+// Plays the guessed reply on the board and searches the position without a
+// limit until the opponent moves. A right guess keeps the search and gives
+// its move, timed from the opponent's move; a wrong one (or any other line)
+// stops it, and the loop carries the line out as if nothing had been
+// pondered. False when the game is over for this process.
+bool ponderOnGuess() {
+  const Move guess = guessToPonder;
+  guessToPonder = Move{};
+  coordinateText(guess, ponder.guessText);
+  Move legal{};
+  if (!findCoordinateMove(ponder.guessText, legal) || !sameMove(legal, guess)) return true;
+
+  const CensusFlags census = saveCensus();
+  const uint64_t keyBefore = pos.hashKey[pos.gamePly];
+  makeMove(guess);
+  const uint64_t guessedKey = pos.hashKey[pos.gamePly];
+  ponder.rootPly = pos.gamePly;
+  ponder.hit = false;
+  ponder.savedBudget = timeBudget;
+  const bool endgameNow = endgameReachedNow();
+  materialCensus();
+  const Move moveBefore = bestMove;
+  const int16_t scoreBefore = bestScore;
+
+  timeBudget = kPonderBudget;
+  clearMoveTimeLimits();
+  inputClassifier = classifyPonderInput;
+  watchMoveNow = 1;
+  searchPosition(static_cast<int8_t>(maxDepth & 0xFF));
+  watchMoveNow = 0;
+  inputClassifier = classifyXboardInput;
+  if (timeBudget == kPonderBudget) timeBudget = ponder.savedBudget;
+  unmakeMove();  // the game goes on from the real position
+
+  if (!ponder.hit) {
+    // Nothing of the ponder search is kept but what the table learnt.
+    restoreCensus(census);
+    bestMove = moveBefore;
+    bestScore = scoreBefore;
+    noLegalMove = 0;
+    search.turnAbandoned = 0;
+    return true;
+  }
+  // The opponent's move through the usual path, then the pondered move.
+  const Move found = bestMove;
+  const int16_t score = bestScore;
+  executeLine(ponder.hitLine);
+  if (pos.hashKey[pos.gamePly] != guessedKey || pos.hashKey[pos.gamePly - 1] != keyBefore || !enginesTurn()) {
+    // Not the position pondered after all: the loop searches it anew.
+    return true;
+  }
+  bestMove = found;
+  bestScore = score;
+  if (endgameNow) printf("\n[MorVane] endgame reached\n");
+  if (futileNow) drawOffered = 1;
+  if (search.turnAbandoned) return true;
+  return playSearchedMove(ponder.hitMs);
 }
 
 }  // namespace
@@ -676,6 +826,10 @@ void commandLoop(const char* firstLine) {
     if (search.turnAbandoned && !linesQueued()) search.turnAbandoned = 0;
     if (enginesTurn() && !search.turnAbandoned) {
       if (!playEngineMove()) return;
+      continue;
+    }
+    if (ponderWanted()) {
+      if (!ponderOnGuess()) return;
       continue;
     }
     if (!readInputLine(line, sizeof line)) return;

@@ -25,6 +25,7 @@ int64_t deadline = 0;
 int depthCap = 96;
 uint8_t moveNowRequest = 0;
 uint8_t noLegalMove = 0;
+Move expectedReply{};
 Move rootMovesAllowed[kMaxMoves];
 int rootMovesAllowedCount = 0;
 SearchHooks searchHooks{};
@@ -123,6 +124,7 @@ void startSearch() {
   }
   search.searchStartTime = clockSeconds();
   noLegalMove = 0;
+  expectedReply = Move{};
   for (PathMove*& slot : search.rootLines) {
     freeLine(slot);
     slot = nullptr;
@@ -325,6 +327,8 @@ bool iterate(Root& root, int d) {
 // root's table entry.
 void finishSearch(Root& root, Move& bestMoveOut) {
   bestMoveOut = root.list[0];
+  const PathMove* reply = search.rootLines[0] != nullptr ? search.rootLines[0]->next : nullptr;
+  expectedReply = reply != nullptr ? reply->move : Move{};
   releaseMoveList(root.list);
   for (int i = 0; i < root.count; ++i) {
     freeLine(search.rootLines[i]);

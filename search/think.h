@@ -16,6 +16,10 @@ extern uint8_t moveNowRequest;
 // driver then ends the game.
 extern uint8_t noLegalMove;
 
+// Written by think: the reply the played line expects (the second move of
+// the best line), from 0 when the line has none; what to ponder on.
+extern Move expectedReply;
+
 // Written by the front end: when not 0, the root searches only these of its
 // moves (UCI's searchmoves); nothing else of the search changes.
 extern Move rootMovesAllowed[kMaxMoves];

@@ -1,5 +1,6 @@
 #include "tests/support/transcript.h"
 
+#include <chrono>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -141,6 +142,14 @@ void sendText(EngineSession& s, const std::string& text) {
     if (!pumpOnce(s, text, written, 100)) break;
     if (s.ended) break;
   }
+}
+
+void readFor(EngineSession& s, int ms) {
+  const std::string none;
+  size_t written = 0;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end && !s.ended && !s.timedOut)
+    if (!pumpOnce(s, none, written, 20)) break;
 }
 
 bool waitFor(EngineSession& s, const std::string& text) {

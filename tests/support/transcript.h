@@ -43,6 +43,8 @@ bool waitFor(EngineSession& session, const std::string& text);
 // index of the one found first in the output (consumed up to and including
 // it), or -1 on timeout or end of output.
 int waitForAny(EngineSession& session, const std::vector<std::string>& texts);
+// Reads what the engine writes for ms milliseconds, writing nothing.
+void readFor(EngineSession& session, int ms);
 // The output after the consumed part (nothing is consumed).
 std::string unconsumed(const EngineSession& session);
 void signalEngine(EngineSession& session, int signalNumber);
