@@ -91,6 +91,7 @@ void resetEngineState() {
   showHashStats = 0;
   lastUseResignValue = 0;
   keepMethod = keepNew;
+  setUseThreads(1);
 
   uciResetFrontEnd();
   // Fresh records of the thread's search and position.
