@@ -1,6 +1,7 @@
 // Thinking on the opponent's time in xboard ("hard"): the built engine as a
 // GUI drives it, with the clock running. The guess is the second move of the
 // engine's last thinking line (coordinates, by use_coordinates).
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,30 +39,27 @@ bool readTurn(EngineSession& s, EngineTurn& turn) {
 }
 
 // Thinking lines begin with a depth; "move" and the board do not.
-// The lowest depth of the thinking lines in text, 0 when there is none.
-int lowestDepth(const std::string& text) {
-  int lowest = 0;
+// The depths of the thinking lines in text (they begin with a depth; "move"
+// and the board do not).
+std::vector<int> thinkingDepths(const std::string& text) {
+  std::vector<int> depths;
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) {
     std::istringstream words(line);
     int depth, score, time;
     long long nodes;
     std::string first;
-    if (words >> depth >> score >> time >> nodes >> first && (lowest == 0 || depth < lowest)) lowest = depth;
+    if (words >> depth >> score >> time >> nodes >> first) depths.push_back(depth);
   }
-  return lowest;
+  return depths;
 }
 
-bool showsThinking(const std::string& text) {
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) {
-    std::istringstream words(line);
-    int depth, score, time;
-    long long nodes;
-    std::string first;
-    if (words >> depth >> score >> time >> nodes >> first) return true;
-  }
-  return false;
+bool showsThinking(const std::string& text) { return !thinkingDepths(text).empty(); }
+
+// The lowest depth of the thinking lines in text, 0 when there is none.
+int lowestDepth(const std::string& text) {
+  const std::vector<int> depths = thinkingDepths(text);
+  return depths.empty() ? 0 : *std::min_element(depths.begin(), depths.end());
 }
 
 TEST(Pondering, ARightGuessIsAnsweredAtOnceAndAWrongOneSearchedAnew) {
