@@ -708,6 +708,27 @@ ThinkingInput classifyPonderInput(const char* line) {
   return inputAnswered;
 }
 
+// A ponder search that ended by itself (its depth limit, a mate found)
+// keeps its move until the opponent's comes: the clock's lines are carried
+// out, the guess is a hit, and any other line is left in other.
+void waitForTheOpponent(char* other) {
+  char line[kLineSize];
+  while (readInputLine(line, sizeof line)) {
+    if (firstWordIs(line, "time") || firstWordIs(line, "otim")) {
+      executeLine(line);
+      continue;
+    }
+    if (lineIsGuess(line)) {
+      ponder.hit = true;
+      ponder.hitMs = clockMilliseconds();
+      memcpy(ponder.hitLine, line, sizeof line);
+    } else {
+      memcpy(other, line, sizeof line);
+    }
+    return;
+  }
+}
+
 bool ponderWanted() {
   return ponderOn && guessToPonder.from != 0 && (gameInitialised || positionEdited) && !forceMode && !analyzeMode &&
          !depthLimitHold && engineSide != pos.sideToMove && pos.gamePly + 1 < kMaxGamePlies && !linesQueued() &&
@@ -765,6 +786,8 @@ bool ponderOnGuess() {
   searchPosition(static_cast<int8_t>(maxDepth & 0xFF));
   watchMoveNow = 0;
   inputClassifier = classifyXboardInput;
+  char other[kLineSize] = "";
+  if (!ponder.hit && !search.turnAbandoned) waitForTheOpponent(other);
   if (timeBudget == kPonderBudget) timeBudget = ponder.savedBudget;
   unmakeMove();  // the game goes on from the real position
 
@@ -775,6 +798,7 @@ bool ponderOnGuess() {
     bestScore = scoreBefore;
     noLegalMove = 0;
     search.turnAbandoned = 0;
+    if (other[0] != '\0') executeLine(other);
     return true;
   }
   // The opponent's move through the usual path, then the pondered move.

@@ -371,8 +371,8 @@ void finishSearch(Root& root, Move& bestMoveOut) {
 void helperSearch(int index) {
   pos = helperRootPosition();
   search.threadIndex = index;
-  search.startPly = pos.gamePly;
-  startClockWatch(clockMilliseconds());
+  // Its clock watch is the fresh record's: no limit of its own (it reads
+  // none of the limits, which the main thread may change meanwhile).
   Root root{};
   root.score = helperRootScore;
   if (prepareRoot(root, helperLimit)) {

@@ -62,56 +62,86 @@ int lowestDepth(const std::string& text) {
   return depths.empty() ? 0 : *std::min_element(depths.begin(), depths.end());
 }
 
-TEST(Pondering, ARightGuessIsAnsweredAtOnceAndAWrongOneSearchedAnew) {
-  EngineSession s;
+// The first move of a game at one minute a side and, when the last line
+// before it begins with it, the reply the engine ponders on. (A search cut
+// short by its clock may play a move whose line it never showed; then the
+// caller tries another game.)
+bool startPonderingGame(EngineSession& s, const char* threads, EngineTurn& turn) {
   EngineOptions options;
+  options.arguments = {"-threads", threads};
   options.withSettings = true;
   options.settings = "*use_coordinates 1\n";
-  options.timeoutMs = 60000;
-  ASSERT_TRUE(startEngine(s, options));
-  // One minute a side: a move takes about a hundredth of the clock.
+  options.timeoutMs = 30000;
+  if (!startEngine(s, options)) return false;
   sendText(s, "xboard\nprotover 2\nnew\nhard\npost\nlevel 0 1 0\ntime 6000\notim 6000\ne2e4\n");
-  std::string game = "e2e4";
-  EngineTurn turn;
-  ASSERT_TRUE(readTurn(s, turn)) << unconsumed(s);
-  struct Row {
-    const char* name;
-    bool playGuess;
-  };
-  const Row rows[] = {{"the guess", true}, {"another move", false}, {"the guess again", true}};
-  for (const Row& row : rows) {
-    game += " " + turn.move;
-    ASSERT_FALSE(turn.guess.empty()) << row.name << ": no line to ponder on";
+  return readTurn(s, turn) && !turn.guess.empty();
+}
+
+// The guess played: the running search goes on as the engine's own, timed
+// from that move. Another move: the ponder search stops and the real move is
+// searched from the first iteration. Either way nothing is played before the
+// opponent's move. With one thread and with four (the helpers search the
+// pondered position too, while the clock's lines arrive).
+struct PonderCase {
+  const char* name;
+  const char* threads;
+  bool playGuess;
+};
+class PonderingGuess : public testing::TestWithParam<PonderCase> {};
+
+TEST_P(PonderingGuess, IsKeptWhenRightAndSearchedAnewWhenWrong) {
+  const PonderCase c = GetParam();
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    EngineSession s;
+    EngineTurn turn;
+    if (!startPonderingGame(s, c.threads, turn)) {
+      ASSERT_FALSE(s.timedOut || s.ended) << unconsumed(s);
+      finishEngine(s);
+      continue;
+    }
+    std::string game = "e2e4 " + turn.move;
     const std::vector<std::string> legal = legalMovesAfter(kStartFen, game);
-    ASSERT_TRUE(listHas(legal, turn.guess)) << row.name << ": " << turn.guess << " after " << game;
-    // While the opponent thinks the engine ponders, and plays nothing.
+    ASSERT_TRUE(listHas(legal, turn.guess)) << turn.guess << " after " << game;
     readFor(s, 400);
     const std::string meanwhile = unconsumed(s);
-    EXPECT_EQ(meanwhile.find("\nmove "), std::string::npos) << row.name << ": a move before the opponent's";
-    EXPECT_TRUE(showsThinking(meanwhile)) << row.name << ": no pondering shown\n" << meanwhile;
-    std::string reply = turn.guess;
-    if (!row.playGuess) reply = legal[0] == turn.guess ? legal[1] : legal[0];
+    EXPECT_EQ(meanwhile.find("\nmove "), std::string::npos) << "a move before the opponent's";
+    EXPECT_TRUE(showsThinking(meanwhile)) << "no pondering shown\n" << meanwhile;
+    const std::string reply = c.playGuess ? turn.guess : legal[0] == turn.guess ? legal[1] : legal[0];
     game += " " + reply;
     const long long sent = monotonicMs();
     const size_t before = s.output.size();
     sendText(s, "time 5900\notim 5800\n" + reply + "\n");
-    ASSERT_TRUE(readTurn(s, turn)) << row.name << unconsumed(s);
+    ASSERT_TRUE(readTurn(s, turn)) << unconsumed(s);
     const long long ms = monotonicMs() - sent;
-    // A right guess goes on with the ponder search, deeper than its first
-    // iterations; a wrong one starts the search of the real move from the top.
+    EXPECT_TRUE(listHas(legalMovesAfter(kStartFen, game), turn.move)) << turn.move;
     const int lowest = lowestDepth(s.output.substr(before, s.consumed - before));
-    if (row.playGuess)
-      EXPECT_TRUE(lowest == 0 || lowest > 1) << row.name << ": the search started again";
+    if (c.playGuess)
+      EXPECT_TRUE(lowest == 0 || lowest > 1) << "the search started again";
     else
-      EXPECT_EQ(lowest, 1) << row.name;
-    EXPECT_TRUE(listHas(legalMovesAfter(kStartFen, game), turn.move)) << row.name << ": " << turn.move;
-    // A share of the 59 s left, counted from the opponent's move: a ponder
-    // search that a right guess did not turn into the engine's own would
-    // never end.
-    EXPECT_LT(ms, 4000) << row.name;
+      EXPECT_EQ(lowest, 1) << "the ponder search went on";
+    // A share of the 59 s left: a ponder search that the guess did not turn
+    // into the engine's own would never end.
+    EXPECT_LT(ms, 4000);
+    TranscriptResult r = finishEngine(s);
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_NE(r.output.find(kAllocationReport), std::string::npos) << "every list released";
+    return;
   }
-  // "easy": no more thinking on the opponent's time after the next move.
-  game += " " + turn.move;
+  ADD_FAILURE() << "three games without a line showing the played move";
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, PonderingGuess,
+                         testing::Values(PonderCase{"right1", "1", true}, PonderCase{"wrong1", "1", false},
+                                         PonderCase{"right4", "4", true}, PonderCase{"wrong4", "4", false}),
+                         [](const testing::TestParamInfo<PonderCase>& i) { return std::string(i.param.name); });
+
+// "easy": after the next move the engine no longer thinks on the
+// opponent's time.
+TEST(Pondering, EasyStopsIt) {
+  EngineSession s;
+  EngineTurn turn;
+  ASSERT_TRUE(startPonderingGame(s, "1", turn) || !turn.move.empty()) << unconsumed(s);
+  const std::string game = "e2e4 " + turn.move;
   const std::string reply = legalMovesAfter(kStartFen, game)[0];
   sendText(s, "easy\ntime 5800\notim 5700\n" + reply + "\n");
   ASSERT_TRUE(readTurn(s, turn)) << unconsumed(s);
@@ -121,9 +151,7 @@ TEST(Pondering, ARightGuessIsAnsweredAtOnceAndAWrongOneSearchedAnew) {
   ASSERT_TRUE(waitFor(s, "pong 7\n"));
   const std::string afterEasy = s.output.substr(from, s.consumed - from);
   EXPECT_FALSE(showsThinking(afterEasy)) << afterEasy;
-  TranscriptResult r = finishEngine(s);
-  EXPECT_EQ(r.exitStatus, 0);
-  EXPECT_NE(r.output.find(kAllocationReport), std::string::npos) << "every list released";
+  EXPECT_EQ(finishEngine(s).exitStatus, 0);
 }
 
 // Any command ends the ponder search at once: here "force" and a take-back,

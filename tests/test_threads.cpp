@@ -192,7 +192,7 @@ TEST(SharedTable, ThreadsStoringAndProbingAtOnceSeeOnlyWholeEntries) {
 // --- Through the UCI front end ------------------------------------------------
 
 // Threads is offered; with four, "isready" and "stop" are answered as at
-// once as with one, and every move is legal.
+// once as with one, "ponderhit" starts the clock, and every move is legal.
 TEST(UciThreads, FourThreadsAnswerIsReadyAndStopAtOnce) {
   EngineSession s;
   EngineOptions options;
@@ -216,6 +216,16 @@ TEST(UciThreads, FourThreadsAnswerIsReadyAndStopAtOnce) {
     EXPECT_TRUE(listHas(legalMovesAfter(kStartFen, moves), r.bestmove)) << round << ": " << r.bestmove;
   }
   EXPECT_LT(slowest, 200);
+  // Pondering with four threads: "ponderhit" gives the search the clock.
+  sendText(s, "setoption name Ponder value true\nposition startpos moves e2e4 e7e5\n"
+              "go ponder wtime 3000 btime 600000\n");
+  ASSERT_TRUE(waitFor(s, "info depth 3 ")) << unconsumed(s);
+  const long long hit = monotonicMs();
+  sendText(s, "ponderhit\n");
+  const UciSearch pondered = awaitBestmove(s, hit);
+  ASSERT_TRUE(pondered.done);
+  EXPECT_LT(pondered.ms, 1000);
+  EXPECT_TRUE(listHas(legalMovesAfter(kStartFen, "e2e4 e7e5"), pondered.bestmove)) << pondered.bestmove;
   const UciSearch fixed = uciSearch(s, "position startpos\ngo depth 6\n");
   ASSERT_TRUE(fixed.done);
   EXPECT_TRUE(listHas(legalMovesAfter(kStartFen, ""), fixed.bestmove)) << fixed.bestmove;
