@@ -232,4 +232,28 @@ TEST(UciThreads, FourThreadsAnswerIsReadyAndStopAtOnce) {
   finishUci(s, "threads");
 }
 
+// The xboard side with four threads: "?" plays at once, and an analysis
+// answers "exit" at once.
+TEST(XboardThreads, MoveNowAndTheEndOfAnAnalysisAreAnsweredAtOnce) {
+  EngineSession s;
+  EngineOptions options;
+  options.arguments = {"-threads", "4"};
+  ASSERT_TRUE(startEngine(s, options));
+  sendText(s, "xboard\nprotover 2\nnew\npost\nst 30\ne2e4\n");
+  ASSERT_TRUE(waitFor(s, "\n 7 ")) << unconsumed(s);
+  long long sent = monotonicMs();
+  sendText(s, "?\n");
+  ASSERT_TRUE(waitFor(s, "\nmove ")) << unconsumed(s);
+  EXPECT_LT(monotonicMs() - sent, 300);
+  sendText(s, "analyze\n");
+  ASSERT_TRUE(waitFor(s, "\n 7 ")) << unconsumed(s);
+  sent = monotonicMs();
+  sendText(s, "exit\nping 5\n");
+  ASSERT_TRUE(waitFor(s, "pong 5\n")) << unconsumed(s);
+  EXPECT_LT(monotonicMs() - sent, 300);
+  TranscriptResult r = finishEngine(s);
+  EXPECT_EQ(r.exitStatus, 0);
+  EXPECT_NE(r.output.find(kAllocationReport), std::string::npos) << "every list released";
+}
+
 }  // namespace
