@@ -686,21 +686,30 @@ bool lineIsGuess(const char* line) {
   return firstWordIs(line, ponder.guessText);
 }
 
-// The input while the engine ponders. The clock's lines are carried out at
-// once; the guessed move turns the search into the engine's own, timed
-// from now; any other line ends it, and the loop carries the line out.
-ThinkingInput classifyPonderInput(const char* line) {
-  if (line == nullptr) return inputEndsTurn;
-  if (firstWordIs(line, "time") || firstWordIs(line, "otim")) {
-    executeLine(line);
-    return inputAnswered;
-  }
-  if (!lineIsGuess(line)) return inputEndsTurn;
+// "time" and "otim" while the engine ponders: carried out at once.
+bool carriedOutClockLine(const char* line) {
+  if (!firstWordIs(line, "time") && !firstWordIs(line, "otim")) return false;
+  executeLine(line);
+  return true;
+}
+
+// The opponent played the guess, now, with this line.
+void notePonderHit(const char* line) {
   ponder.hit = true;
   ponder.hitMs = clockMilliseconds();
   const size_t length = strnlen(line, kLineSize - 1);
   memcpy(ponder.hitLine, line, length);
   ponder.hitLine[length] = '\0';
+}
+
+// The input while the engine ponders. The clock's lines are carried out at
+// once; the guessed move turns the search into the engine's own, timed
+// from now; any other line ends it, and the loop carries the line out.
+ThinkingInput classifyPonderInput(const char* line) {
+  if (line == nullptr) return inputEndsTurn;
+  if (carriedOutClockLine(line)) return inputAnswered;
+  if (!lineIsGuess(line)) return inputEndsTurn;
+  notePonderHit(line);
   if (timeBudget == kPonderBudget) timeBudget = ponder.savedBudget;
   setMoveTimeLimits(ponder.rootPly);
   retimeSearch();
@@ -714,17 +723,11 @@ ThinkingInput classifyPonderInput(const char* line) {
 void waitForTheOpponent(char* other) {
   char line[kLineSize];
   while (readInputLine(line, sizeof line)) {
-    if (firstWordIs(line, "time") || firstWordIs(line, "otim")) {
-      executeLine(line);
-      continue;
-    }
-    if (lineIsGuess(line)) {
-      ponder.hit = true;
-      ponder.hitMs = clockMilliseconds();
-      memcpy(ponder.hitLine, line, sizeof line);
-    } else {
+    if (carriedOutClockLine(line)) continue;
+    if (lineIsGuess(line))
+      notePonderHit(line);
+    else
       memcpy(other, line, sizeof line);
-    }
     return;
   }
 }
@@ -768,7 +771,6 @@ bool ponderOnGuess() {
   if (!findCoordinateMove(ponder.guessText, legal) || !sameMove(legal, guess)) return true;
 
   const CensusFlags census = saveCensus();
-  const uint64_t keyBefore = pos.hashKey[pos.gamePly];
   makeMove(guess);
   const uint64_t guessedKey = pos.hashKey[pos.gamePly];
   ponder.rootPly = pos.gamePly;
@@ -805,7 +807,7 @@ bool ponderOnGuess() {
   const Move found = bestMove;
   const int16_t score = bestScore;
   executeLine(ponder.hitLine);
-  if (pos.hashKey[pos.gamePly] != guessedKey || pos.hashKey[pos.gamePly - 1] != keyBefore || !enginesTurn()) {
+  if (pos.hashKey[pos.gamePly] != guessedKey || !enginesTurn()) {
     // Not the position pondered after all: the loop searches it anew.
     return true;
   }
