@@ -251,11 +251,6 @@ namespace {
 std::vector<std::thread> runningThreads;  // written by startThreads and joinThreads
 }  // namespace
 
-int processorCount() {
-  const unsigned n = std::thread::hardware_concurrency();
-  return n == 0 ? 1 : static_cast<int>(n);
-}
-
 bool startThreads(int count, ThreadJob job) {
   try {
     runningThreads.reserve(static_cast<size_t>(count));

@@ -50,8 +50,6 @@ bool linesQueued();
 // the command loop's, in order, and never stop the search.
 void queueLinesAlreadyWaiting();
 
-// The processors the machine offers (at least 1).
-int processorCount();
 // Runs job(1) .. job(count - 1) at once, each on a thread of its own, and
 // returns; joinThreads waits until all of them have returned. False (and
 // nothing runs) when the system gives no thread.

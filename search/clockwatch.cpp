@@ -33,7 +33,7 @@ bool mainThreadMustStop() {
 }
 
 // A helper stops when the main thread says so, and on nothing else.
-bool helperMustStop() {
+bool helperThreadMustStop() {
   publishHelperNodes(search.threadIndex, search.nodeCount);
   return helpersMustStop();
 }
@@ -43,7 +43,7 @@ bool helperMustStop() {
 bool treeMustStop() {
   if (!search.searchInterrupted) {
     search.clockCountdown = kNodesPerClockCheck;
-    const bool stop = search.threadIndex == 0 ? mainThreadMustStop() : helperMustStop();
+    const bool stop = search.threadIndex == 0 ? mainThreadMustStop() : helperThreadMustStop();
     if (!stop) return false;
     search.searchInterrupted = 1;
     search.stopFlag = 1;
