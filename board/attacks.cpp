@@ -139,24 +139,26 @@ uint8_t attackedNeighboursBy(Square king, uint8_t wanted) {
     const Square* from = pawnCaptureTargets[1 - a][king + kNearDir[j]];  // 0 reads the border
     if (pos.board[from[0]] == pawn || pos.board[from[1]] == pawn) attacked = static_cast<uint8_t>(attacked | (1u << j));
   }
-  // Kings among the other places of the list (edited positions may have
-  // none or several).
+  // The kind masks name the list's knights and sliders; the places of no
+  // lane are the kings (edited positions may have none or several) and
+  // codes of no kind.
+  const uint64_t kinds = pos.kindMasks[a];
+  const auto lane = [kinds](int first) { return static_cast<unsigned>(kinds >> first) & 0xffffu; };
   const unsigned all = (1u << pos.pieceCount[a]) - 1;
-  for (unsigned rest = all & ~pos.linePieceMask[a]; rest != 0 && (wanted & ~attacked); rest &= rest - 1) {
-    const int i = __builtin_ctz(rest);
-    if (pos.pieceList[a][i].piece != enemyKing) continue;
-    attacked |= kNear.near[pos.pieceList[a][i].square - king + kNearBias].king;
+  const unsigned kinded = lane(kPawnLane) | lane(kKnightLane) | lane(kDiagonalLane) | lane(kStraightLane);
+  for (unsigned rest = all & ~kinded; rest != 0; rest &= rest - 1) {
+    const PieceEntry& e = pos.pieceList[a][__builtin_ctz(rest)];
+    if (e.piece == enemyKing) attacked |= kNear.near[e.square - king + kNearBias].king;
   }
-  for (unsigned line = pos.linePieceMask[a]; line != 0 && (wanted & ~attacked); line &= line - 1) {
-    const int i = __builtin_ctz(line);
-    const PieceCode p = pos.pieceList[a][i].piece;
-    const Square sq = pos.pieceList[a][i].square;
-    const NearMasks& m = kNear.near[sq - king + kNearBias];
-    if (p & knightBit) {
-      attacked |= m.knight;
-    } else {
-      unsigned lines = ((p & diagonalSliders) ? m.diagonal : 0u) | ((p & straightSliders) ? m.straight : 0u);
-      for (lines &= wanted & ~attacked; lines != 0; lines &= lines - 1) {
+  for (unsigned m = lane(kKnightLane); m != 0; m &= m - 1)
+    attacked |= kNear.near[pos.pieceList[a][__builtin_ctz(m)].square - king + kNearBias].knight;
+  // A slider attacks a neighbour on its line when the squares between are
+  // empty (a queen is in both lanes, once for each kind of line).
+  const auto sliders = [&](unsigned m, auto linesOf) {
+    for (; m != 0 && (wanted & ~attacked); m &= m - 1) {
+      const Square sq = pos.pieceList[a][__builtin_ctz(m)].square;
+      for (unsigned lines = linesOf(kNear.near[sq - king + kNearBias]) & wanted & ~attacked; lines != 0;
+           lines &= lines - 1) {
         const int j = __builtin_ctz(lines);
         const Square n = static_cast<Square>(king + kNearDir[j]);
         const int step = kNear.step[sq - n + kStepBias];
@@ -165,7 +167,9 @@ uint8_t attackedNeighboursBy(Square king, uint8_t wanted) {
         if (r == sq) attacked = static_cast<uint8_t>(attacked | (1u << j));
       }
     }
-  }
+  };
+  sliders(lane(kDiagonalLane), [](const NearMasks& m) { return unsigned{m.diagonal}; });
+  sliders(lane(kStraightLane), [](const NearMasks& m) { return unsigned{m.straight}; });
   return attacked & wanted;
 }
 

@@ -1,5 +1,6 @@
 #include "board/integrity.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 
@@ -83,11 +84,19 @@ int boardProblems(std::string* out, bool checkMaterial) {
     }
     const int count = pos.pieceCount[c] > 16 ? 16 : pos.pieceCount[c];
     unsigned lineMask = 0;
-    for (int i = 0; i < count; ++i)
+    uint64_t kinds = 0;
+    for (int i = 0; i < count; ++i) {
       if (pos.pieceList[c][i].piece & linePieces) lineMask |= 1u << i;
+      kinds |= kKindLanes.bits[pos.pieceList[c][i].piece] << i;
+    }
     if (pos.linePieceMask[c] != lineMask) {
       ++problems;
       note(out, "linePieceMask[%ld] = %ld, expected %ld", c, pos.linePieceMask[c], lineMask);
+    }
+    if (pos.kindMasks[c] != kinds) {
+      ++problems;
+      const int bit = std::countr_zero(pos.kindMasks[c] ^ kinds);
+      note(out, "kindMasks[%ld] bit %ld is %ld, expected the other", c, bit, static_cast<long>(pos.kindMasks[c] >> bit & 1));
     }
     for (int i = 0; i < count; ++i) {
       const PieceEntry& e = pos.pieceList[c][i];

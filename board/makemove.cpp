@@ -41,6 +41,9 @@ inline void removeFromList(Colour c, Square s) {
   const unsigned mask = pos.linePieceMask[c];
   const unsigned copied = (mask & ~(1u << index)) | ((mask >> last) & 1u) << index;
   pos.linePieceMask[c] = static_cast<uint16_t>(copied & ~(1u << last));
+  const uint64_t kinds = pos.kindMasks[c];
+  const uint64_t kept = (kinds & ~(kLaneBits << index)) | ((kinds >> last) & kLaneBits) << index;
+  pos.kindMasks[c] = kept & ~(kLaneBits << last);
 }
 
 inline void appendToList(Colour c, Square s, PieceCode piece) {
@@ -48,6 +51,12 @@ inline void appendToList(Colour c, Square s, PieceCode piece) {
   pos.pieceList[c][index] = {s, piece, 0};
   pos.pieceIndex[s] = index;
   if (piece & linePieces) pos.linePieceMask[c] = static_cast<uint16_t>(pos.linePieceMask[c] | 1u << index);
+  pos.kindMasks[c] |= kKindLanes.bits[piece] << index;
+}
+
+// A piece of the list changes kind (a promotion, or its undoing).
+inline void changeKind(Colour c, uint8_t index, PieceCode piece) {
+  pos.kindMasks[c] = (pos.kindMasks[c] & ~(kLaneBits << index)) | kKindLanes.bits[piece] << index;
 }
 
 // Moves a piece of colour c.
@@ -129,6 +138,7 @@ inline int castlingBonus() {
   pos.board[m.from] = q;
   pos.pieceList[c][pos.pieceIndex[m.from]].piece = q;
   pos.linePieceMask[c] = static_cast<uint16_t>(pos.linePieceMask[c] | 1u << pos.pieceIndex[m.from]);
+  changeKind(c, pos.pieceIndex[m.from], q);
   addScore(c, evalAt(q, m.to) - pieceSquareTable[0][c][m.to]);
   return keyAt(q, m.to) ^ pawnHashTable[c][m.to];
 }
@@ -146,6 +156,7 @@ inline int castlingBonus() {
   pos.board[m.from] = pawn;
   pos.pieceList[c][pos.pieceIndex[m.from]].piece = pawn;
   pos.linePieceMask[c] = static_cast<uint16_t>(pos.linePieceMask[c] & ~(1u << pos.pieceIndex[m.from]));
+  changeKind(c, pos.pieceIndex[m.from], pawn);
   addScore(c, -(evalAt(q, m.to) - pieceSquareTable[0][c][m.to]));
 }
 
@@ -237,13 +248,13 @@ uint64_t makeMove(const Move& m) {
 
   moveOnBoard(c, from, to);
 
+  // Written with masks, not branches: whether a move is a double push is as
+  // good as random from node to node (and the compiler turns a choice back
+  // into a branch).
   const Square passed = pos.epSquare[p];
-  if (flags & flagDoublePush) {
-    pos.epSquare[n] = pawnPush[c][from].single;
-    key ^= enPassantHashTable[fileOf(from)];
-  } else {
-    pos.epSquare[n] = noEpSquare;
-  }
+  const unsigned pushMask = 0u - ((flags & flagDoublePush) != 0);
+  pos.epSquare[n] = static_cast<Square>(noEpSquare + ((pawnPush[c][from].single - noEpSquare) & pushMask));
+  key ^= enPassantHashTable[fileOf(from)] & (0 - static_cast<uint64_t>(pushMask & 1));
   if (passed != noEpSquare) key ^= enPassantHashTable[fileOf(passed)];
 
   key ^= movedHash;

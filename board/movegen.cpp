@@ -389,6 +389,67 @@ Out allMoves(Out out) {
   return out;
 }
 
+// A pawn's moves counted: one neither pinned nor on the rank it promotes
+// from by sums without branches (an en-passant target is an empty square
+// there, counted apart by countEnPassant), the others as generated.
+template <Colour c>
+inline Out pawnCount(Out out, Square s, Square ep) {
+  if (pins.pinDirection[s] != 0 || onSeventhRank(s, c)) return pawnMoves<c, false>(out, s, ep);
+  constexpr int forward = c == White ? 16 : -16;
+  const PieceCode* b = pos.board + s;  // two ranks either way stay inside the bordered board
+  const int single = b[forward] == 0;
+  const int twoStep = single & (rankOf(s) == (c == White ? 2 : 7)) & (b[2 * forward] == 0);
+  return out + single + twoStep + kTarget.enemy[c][b[forward - 1]] + kTarget.enemy[c][b[forward + 1]];
+}
+
+// The en-passant captures of the pawns pawnCount summed (a pinned pawn's
+// was counted with its other moves).
+template <Colour c>
+inline Out countEnPassant(Out out, Square ep) {
+  constexpr PieceCode pawn = pawnBit | c;
+  for (int i = 0; i < 2; ++i) {
+    const Square from = pawnCaptureTargets[1 - c][ep][i];  // where a pawn taking there stands; 0 reads the border
+    if (pos.board[from] == pawn && pins.pinDirection[from] == 0 && !enPassantExposesKing(from, ep, c)) ++out;
+  }
+  return out;
+}
+
+// Counting needs no order, so the pieces go kind by kind over the kind
+// masks and no piece's kind is tested: those tests are the most
+// mispredicted branches of the generation loop. The same moves as
+// allMoves<c, false> counts, which handles the positions in check and the
+// repeated king moves.
+template <Colour c>
+Out countByKind(Out out) {
+  if (pins.checkCount > 0 || repeatKingMoves) return allMoves<c, false>(out);
+  const PieceEntry* list = pos.pieceList[c];
+  const uint64_t kinds = pos.kindMasks[c];
+  const Square ep = pos.epSquare[pos.gamePly];
+  const auto lane = [kinds](int first) { return static_cast<unsigned>(kinds >> first) & 0xffffu; };
+  for (unsigned m = lane(kPawnLane); m != 0; m &= m - 1) out = pawnCount<c>(out, list[std::countr_zero(m)].square, ep);
+  if (ep != noEpSquare) out = countEnPassant<c>(out, ep);
+  for (unsigned m = lane(kKnightLane); m != 0; m &= m - 1) {
+    const Square s = list[std::countr_zero(m)].square;
+    if (pins.pinDirection[s] == 0) out = knightMoves<c, false>(out, s);
+  }
+  for (unsigned m = lane(kDiagonalLane); m != 0; m &= m - 1) {
+    const Square s = list[std::countr_zero(m)].square;
+    out = sliderMoves<c, false, true>(out, s, pins.pinDirection[s]);
+  }
+  for (unsigned m = lane(kStraightLane); m != 0; m &= m - 1) {
+    const Square s = list[std::countr_zero(m)].square;
+    out = sliderMoves<c, false, false>(out, s, pins.pinDirection[s]);
+  }
+  // The rest are the kings (and codes of no kind, which have no moves).
+  const unsigned all = (1u << pos.pieceCount[c]) - 1;
+  for (unsigned m = all & ~(lane(kPawnLane) | lane(kKnightLane) | lane(kDiagonalLane) | lane(kStraightLane)); m != 0;
+       m &= m - 1) {
+    const PieceEntry& e = list[std::countr_zero(m)];
+    if (e.piece & kingBit) out = kingMoves<c, false>(out, e.square);
+  }
+  return out;
+}
+
 template <Colour c>
 Out pawnCaptureMoves(Out out, Square s, Square ep) {
   const int16_t pin = pins.pinDirection[s];
@@ -516,7 +577,7 @@ uint16_t countMoves() {
   // The counting cursor never writes; it starts where a list would, so its
   // arithmetic stays inside the array.
   const Out start = listStart();
-  const Out end = pos.sideToMove == White ? allMoves<White, false>(start) : allMoves<Black, false>(start);
+  const Out end = pos.sideToMove == White ? countByKind<White>(start) : countByKind<Black>(start);
   const uint16_t count = static_cast<uint16_t>(end - start);
   ++lists.generateCalls;
   lists.generatedMoves += count;

@@ -21,9 +21,14 @@ void formatMoveTextIn(const Move& move, const TextContext& context, char* out);
 
 // A move's context with the letters the piece letters give it now.
 inline SavedText savedTextOf(const Move& m, const TextContext& context) {
+  // A pawn's letter and the no-promotion letter are blanks, chosen with
+  // masks rather than branches (make saves a text at every node).
   const PieceCode mover = context.mover;
-  return SavedText{context, (mover & pawnBit) ? ' ' : pieceLetter[mover | 1],
-                   m.promotion ? pieceLetter[m.promotion | 1] : ' '};
+  const unsigned pawn = 0u - ((mover & pawnBit) != 0), noPromotion = 0u - (m.promotion == 0);
+  const auto blankIf = [](char letter, unsigned mask) {
+    return static_cast<char>((static_cast<unsigned char>(letter) & ~mask) | (' ' & mask));
+  };
+  return SavedText{context, blankIf(pieceLetter[mover | 1], pawn), blankIf(pieceLetter[m.promotion | 1], noPromotion)};
 }
 // The saved text of a move of the side to move whose mover is given.
 inline SavedText saveMoveText(const Move& m, PieceCode mover) { return savedTextOf(m, textContextOf(mover)); }

@@ -18,6 +18,7 @@ void clearPosition() {
   pos.sideToMove = White;
   pos.pieceCount[Black] = pos.pieceCount[White] = 0;
   pos.linePieceMask[Black] = pos.linePieceMask[White] = 0;
+  pos.kindMasks[Black] = pos.kindMasks[White] = 0;
   for (int rank = 1; rank <= 8; ++rank)
     for (int file = 1; file <= 8; ++file) pos.pieceIndex[makeSquare(file, rank)] = 0;
   pos.kingSquare[Black] = pos.kingSquare[White] = 0;
@@ -47,6 +48,7 @@ void placePiece(PieceCode piece, Square square) {
   pos.pieceIndex[square] = pos.pieceCount[c];
   pos.pieceList[c][pos.pieceCount[c]] = {square, piece, 0};
   if (piece & linePieces) pos.linePieceMask[c] = static_cast<uint16_t>(pos.linePieceMask[c] | 1u << pos.pieceCount[c]);
+  pos.kindMasks[c] |= kKindLanes.bits[piece] << pos.pieceCount[c];
   ++pos.pieceCount[c];
   if (piece & kingBit) pos.kingSquare[c] = square;
   if (piece < 128) pos.material[c] += pieceValue[piece];

@@ -41,6 +41,11 @@ struct Position {
   // or queen: the pieces that can check from afar or pin, which the pin
   // analysis visits without passing over the pawns and the king.
   uint16_t linePieceMask[2];
+  // By colour, the list's pieces by the kind the generators treat them as,
+  // 16 bits a kind (bit i for pieceList[c][i]): pawns, then knights, then
+  // diagonal sliders, then straight sliders (a queen is in both). Counting
+  // the moves kind by kind walks these instead of testing each piece's kind.
+  uint64_t kindMasks[2];
   Square kingSquare[2];
 
   // The side to move and the incremental sums: written by the same; the
@@ -69,6 +74,26 @@ struct Position {
   uint32_t castleBonusRaisedAt;
 };
 constexpr PieceCode linePieces = knightBit | bishopBit | rookBit | queenBit;
+
+// The kind lanes of kindMasks, and by piece code the lanes its bit goes in:
+// the generators' order of tests (pawn, knight, king, then the slider bits),
+// so a king, and a code of no kind, is in none.
+constexpr int kPawnLane = 0, kKnightLane = 16, kDiagonalLane = 32, kStraightLane = 48;
+constexpr uint64_t kLaneBits = 0x0001000100010001u;
+struct KindLanes {
+  uint64_t bits[256];
+};
+constexpr KindLanes makeKindLanes() {
+  KindLanes t{};
+  for (int p = 0; p < 256; ++p) {
+    if (p & pawnBit) t.bits[p] = 1ull << kPawnLane;
+    else if (p & knightBit) t.bits[p] = 1ull << kKnightLane;
+    else if (!(p & kingBit))
+      t.bits[p] = ((p & diagonalSliders) ? 1ull << kDiagonalLane : 0) | ((p & straightSliders) ? 1ull << kStraightLane : 0);
+  }
+  return t;
+}
+constexpr KindLanes kKindLanes = makeKindLanes();
 extern thread_local constinit Position pos;
 
 // Written by setPieceLetters, and by the move input while it matches texts.

@@ -1,5 +1,6 @@
 // Vocabulary shared by every module: squares, piece codes, the Move record.
 #pragma once
+#include <bit>
 #include <cstdint>
 
 using Square = uint16_t;    // file + 16 * rank + 16, a1 = 33, h8 = 152, 0 = none
@@ -43,10 +44,12 @@ struct Move {
 };
 static_assert(sizeof(Move) == 8, "Move is an 8-byte record");
 
-// Equality over the five meaningful fields (the spare byte is ignored).
+// Equality over the five meaningful fields (the spare byte is ignored), as
+// one comparison of the words: make asks it at every node, and field by
+// field its branches were among the most mispredicted.
+constexpr uint64_t kMoveSpareBits = std::bit_cast<uint64_t>(Move{0, 0, 0, 0, 0, 0xff});
 inline bool sameMove(const Move& a, const Move& b) {
-  return a.from == b.from && a.to == b.to && a.captured == b.captured &&
-         a.promotion == b.promotion && a.flags == b.flags;
+  return ((std::bit_cast<uint64_t>(a) ^ std::bit_cast<uint64_t>(b)) & ~kMoveSpareBits) == 0;
 }
 
 constexpr Square makeSquare(int file, int rank) {  // file and rank 1..8

@@ -25,6 +25,7 @@ TEST(BoardProblems, EachKindOfDamageIsFound) {
       {"list entry moved", [] { pos.pieceList[White][3].square = squareOf("e4"); }, "pieceList[1][3] does not match"},
       {"index off", [] { pos.pieceIndex[squareOf("e2")] ^= 1; }, "pieceIndex[53]"},
       {"line piece mark wrong", [] { pos.linePieceMask[Black] ^= 1u << 15; }, "linePieceMask[0] = "},
+      {"kind mark wrong", [] { pos.kindMasks[White] ^= 1ull << (kDiagonalLane + 3); }, "kindMasks[1] bit 35 "},
       {"king square stale", [] { pos.kingSquare[Black] = squareOf("e7"); }, "kingSquare[0] = 133"},
       {"material off", [] { pos.material[White] += 1; }, "material[1] = "},
       {"key off", [] { pos.hashKey[pos.gamePly] ^= 1; }, "hashKey[0] = "},

@@ -288,6 +288,12 @@ TEST(MoveGen, CountMatchesTheList) {
       "4k3/8/8/b7/8/8/2P5/4K3 w - - 0 1",
       "4k3/8/8/8/1b6/8/4r3/4K3 w - - 0 1",
       "R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1",
+      // En passant by two pawns, by a pinned pawn off and along its line,
+      // and one that would open the rank to a rook.
+      "8/8/8/8/2pPp3/8/8/k6K b - d3 0 1",
+      "k6K/8/8/8/3Pp3/8/8/7B b - d3 0 1",
+      "k6K/8/8/8/4pP2/8/8/7B b - f3 0 1",
+      "8/8/8/KPp4r/8/8/8/7k w - c6 0 1",
   };
   for (const uint8_t repeat : {0, 1}) {
     repeatKingMoves = repeat;
