@@ -306,3 +306,74 @@ void unmakeMove() {
   assertBoardSound("unmakeMove");
 #endif
 }
+
+void makeMoveForCount(const Move& m) {
+  const Colour c = pos.sideToMove;
+  const Colour o = static_cast<Colour>(1 - c);
+  const Square from = m.from, to = m.to;
+  const uint8_t flags = m.flags;
+  const PieceCode piece = pos.board[from];
+  const uint16_t p = pos.gamePly;
+  const uint16_t n = static_cast<uint16_t>(p + 1);
+
+  if (piece & kingBit) pos.kingSquare[c] = to;
+  const uint8_t kingKeeps = (piece & kingBit) ? (c == White ? BS | BL : WS | WL) : WS | WL | BS | BL;
+  pos.castleRights[n] = pos.castleRights[p] & kCastle.keep[from] & kCastle.keep[to] & kingKeeps;
+  if (flags & flagEnPassant) {
+    const Square s = pawnPush[o][to].single;
+    pos.board[s] = 0;
+    removeFromList(o, s);
+  } else if (flags & flagCapture) {
+    removeFromList(o, to);
+  }
+  if (flags & (flagCastleShort | flagCastleLong)) {
+    const Square rank = c == White ? 0 : 7 * 16;
+    if (flags & flagCastleShort) moveOnBoard(c, static_cast<Square>(h1 + rank), static_cast<Square>(f1 + rank));
+    else moveOnBoard(c, static_cast<Square>(a1 + rank), static_cast<Square>(d1 + rank));
+  }
+  if (flags & flagPromotion) {
+    const uint8_t index = pos.pieceIndex[from];
+    pos.board[from] = m.promotion;
+    pos.pieceList[c][index].piece = m.promotion;
+    pos.linePieceMask[c] = static_cast<uint16_t>(pos.linePieceMask[c] | 1u << index);
+    changeKind(c, index, m.promotion);
+  }
+  moveOnBoard(c, from, to);
+  const unsigned pushMask = 0u - ((flags & flagDoublePush) != 0);
+  pos.epSquare[n] = static_cast<Square>(noEpSquare + ((pawnPush[c][from].single - noEpSquare) & pushMask));
+  pos.gamePly = n;
+  pos.sideToMove = o;
+}
+
+void unmakeMoveForCount(const Move& m) {
+  const Colour o = pos.sideToMove;
+  const Colour c = static_cast<Colour>(1 - o);
+  const Square from = m.from, to = m.to;
+  const uint8_t flags = m.flags;
+  pos.gamePly = static_cast<uint16_t>(pos.gamePly - 1);
+  pos.sideToMove = c;
+
+  moveOnBoard(c, to, from);
+  if (pos.board[from] & kingBit) pos.kingSquare[c] = from;
+  if (flags & flagPromotion) {
+    const uint8_t index = pos.pieceIndex[from];
+    const PieceCode pawn = static_cast<PieceCode>(c | pawnBit);
+    pos.board[from] = pawn;
+    pos.pieceList[c][index].piece = pawn;
+    pos.linePieceMask[c] = static_cast<uint16_t>(pos.linePieceMask[c] & ~(1u << index));
+    changeKind(c, index, pawn);
+  }
+  if (flags & (flagCastleShort | flagCastleLong)) {
+    const Square rank = c == White ? 0 : 7 * 16;
+    if (flags & flagCastleShort) moveOnBoard(c, static_cast<Square>(f1 + rank), static_cast<Square>(h1 + rank));
+    else moveOnBoard(c, static_cast<Square>(d1 + rank), static_cast<Square>(a1 + rank));
+  }
+  if (flags & flagEnPassant) {
+    const Square s = pawnPush[o][to].single;
+    appendToList(o, s, m.captured);
+    pos.board[s] = m.captured;
+  } else if (flags & flagCapture) {
+    pos.board[to] = m.captured;
+    appendToList(o, to, m.captured);
+  }
+}

@@ -13,3 +13,11 @@ inline int castlingIncentive() { return pos.castleBonusRaisedAt == castleBonusSe
 uint64_t makeMove(const Move& move);
 // Takes back the move that led to the current ply (gamePly > 0).
 void unmakeMove();
+
+// Playing and taking back a move of a position whose own moves are then only
+// counted (the perft's last ply): the board, the piece lists and masks, the
+// kings, the castling rights, the en-passant square, the side to move and
+// the ply, and nothing the count does not read (no key, score, material or
+// record entry). The move is given again to take it back.
+void makeMoveForCount(const Move& move);
+void unmakeMoveForCount(const Move& move);

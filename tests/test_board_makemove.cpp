@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "board/consistency.h"
+#include "board/integrity.h"
 #include "board/keytables.h"
 #include "board/makemove.h"
+#include "board/movegen.h"
 #include "board/movetext.h"
 #include "board/position.h"
 #include "board/scoretables.h"
@@ -236,6 +238,93 @@ TEST_F(MakeMove, RecordKeepsTheSameMoveAndCutsOnAnother) {
   EXPECT_EQ(pos.recordLength, 1);
   recordedMoveText(0, text);
   EXPECT_STREQ(text, " d2-d4 ");
+}
+
+
+
+// What a count reads of a position: the board, the lists and masks, the
+// kings, the side, the ply, its rights and en-passant square.
+struct CountedState {
+  PieceCode board[192];
+  PieceEntry list[2][16];
+  uint8_t count[2];
+  uint16_t lineMask[2];
+  uint64_t kinds[2];
+  Square kings[2];
+  Colour side;
+  uint16_t ply;
+  uint8_t rights;
+  Square ep;
+};
+CountedState countedState() {
+  CountedState s{};
+  memcpy(s.board, pos.board, sizeof s.board);
+  for (int c = 0; c < 2; ++c) {
+    for (int i = 0; i < pos.pieceCount[c]; ++i) s.list[c][i] = pos.pieceList[c][i];
+    s.count[c] = pos.pieceCount[c];
+    s.lineMask[c] = pos.linePieceMask[c];
+    s.kinds[c] = pos.kindMasks[c];
+    s.kings[c] = pos.kingSquare[c];
+  }
+  s.side = pos.sideToMove;
+  s.ply = pos.gamePly;
+  s.rights = pos.castleRights[pos.gamePly];
+  s.ep = pos.epSquare[pos.gamePly];
+  return s;
+}
+bool operator==(const CountedState& a, const CountedState& b) {
+  const auto same = [](const PieceEntry& x, const PieceEntry& y) { return x.square == y.square && x.piece == y.piece; };
+  for (int c = 0; c < 2; ++c)
+    for (int i = 0; i < 16; ++i)
+      if (!same(a.list[c][i], b.list[c][i])) return false;
+  return memcmp(a.board, b.board, sizeof a.board) == 0 && memcmp(a.count, b.count, sizeof a.count) == 0 &&
+         memcmp(a.lineMask, b.lineMask, sizeof a.lineMask) == 0 && memcmp(a.kinds, b.kinds, sizeof a.kinds) == 0 &&
+         memcmp(a.kings, b.kings, sizeof a.kings) == 0 && a.side == b.side && a.ply == b.ply &&
+         a.rights == b.rights && a.ep == b.ep;
+}
+
+TEST_F(MakeMove, CountingMakeLeavesWhatTheFullOneLeavesForTheCount) {
+  // Castling both ways, rights lost by king and rook moves and by captures
+  // on the corners, en passant, promotions with and without a capture.
+  const char* fens[] = {
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+      "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+      "r3k2r/8/8/8/3pP3/8/8/R3K2R b KQkq e3 0 1",
+      "1r2k3/P7/8/8/8/8/8/4K3 w - - 0 1",
+  };
+  // Both start from the same set-up: taking a capture back appends the
+  // piece to its list, so the list order after a take-back is the make's.
+  const auto setUpMove = [](const char* fen, uint16_t i, Move& move) {
+    if (!setUpFen(fen)) return uint16_t{0};
+    Move* list = nullptr;
+    uint16_t count = 0;
+    generateMoves(list, count);
+    if (count > 0) {
+      move = list[i < count ? i : 0];
+      releaseMoveList(list);
+    }
+    return count;
+  };
+  for (const char* fen : fens) {
+    Move m{};
+    const uint16_t count = setUpMove(fen, 0, m);
+    ASSERT_GT(count, 0) << fen;
+    for (uint16_t i = 0; i < count; ++i) {
+      setUpMove(fen, i, m);
+      makeMove(m);
+      const CountedState full = countedState();
+      const uint16_t fullCount = countMoves();
+      unmakeMove();
+      const CountedState fullBack = countedState();
+      setUpMove(fen, i, m);
+      makeMoveForCount(m);
+      EXPECT_TRUE(countedState() == full) << fen << " move " << i;
+      EXPECT_EQ(countMoves(), fullCount) << fen << " move " << i;
+      unmakeMoveForCount(m);
+      EXPECT_TRUE(countedState() == fullBack) << fen << " move " << i;
+      EXPECT_EQ(boardProblems(nullptr, true), 0) << fen << " move " << i;
+    }
+  }
 }
 
 }  // namespace

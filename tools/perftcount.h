@@ -6,7 +6,8 @@
 #include "board/movegen.h"
 #include "core/types.h"
 
-// The last ply is counted without writing a list.
+// The last ply is counted without writing a list, on positions made by the
+// make that keeps only what a count reads.
 inline uint64_t perft(int depth) {
   if (depth <= 1) return countMoves();
   Move* list = nullptr;
@@ -14,10 +15,19 @@ inline uint64_t perft(int depth) {
   generateMoves(list, count);
   if (count == 0) return 0;
   uint64_t nodes = 0;
-  for (uint16_t i = 0; i < count; ++i) {
-    makeMove(list[i]);
-    nodes += perft(depth - 1);
-    unmakeMove();
+  if (depth == 2) {
+    // The children are only counted: the make that keeps what a count reads.
+    for (uint16_t i = 0; i < count; ++i) {
+      makeMoveForCount(list[i]);
+      nodes += countMoves();
+      unmakeMoveForCount(list[i]);
+    }
+  } else {
+    for (uint16_t i = 0; i < count; ++i) {
+      makeMove(list[i]);
+      nodes += perft(depth - 1);
+      unmakeMove();
+    }
   }
   releaseMoveList(list);
   return nodes;
