@@ -196,7 +196,7 @@ uint64_t makeMove(const Move& m) {
   if (p < pos.recordLength && sameMove(pos.gameMoves[p], m)) {
     pos.gamePly = static_cast<uint16_t>(p + 1);
   } else {
-    pos.recordTexts[p] = saveMoveText(m, piece);
+    saveMoveText(pos.recordTexts[p], m, piece);
     pos.gameMoves[p] = m;
     pos.gamePly = pos.recordLength = static_cast<uint16_t>(p + 1);
   }
@@ -248,13 +248,13 @@ uint64_t makeMove(const Move& m) {
 
   moveOnBoard(c, from, to);
 
-  // Written with masks, not branches: whether a move is a double push is as
-  // good as random from node to node (and the compiler turns a choice back
-  // into a branch).
   const Square passed = pos.epSquare[p];
-  const unsigned pushMask = 0u - ((flags & flagDoublePush) != 0);
-  pos.epSquare[n] = static_cast<Square>(noEpSquare + ((pawnPush[c][from].single - noEpSquare) & pushMask));
-  key ^= enPassantHashTable[fileOf(from)] & (0 - static_cast<uint64_t>(pushMask & 1));
+  if (flags & flagDoublePush) {
+    pos.epSquare[n] = pawnPush[c][from].single;
+    key ^= enPassantHashTable[fileOf(from)];
+  } else {
+    pos.epSquare[n] = noEpSquare;
+  }
   if (passed != noEpSquare) key ^= enPassantHashTable[fileOf(passed)];
 
   key ^= movedHash;

@@ -21,17 +21,21 @@ void formatMoveTextIn(const Move& move, const TextContext& context, char* out);
 
 // A move's context with the letters the piece letters give it now.
 inline SavedText savedTextOf(const Move& m, const TextContext& context) {
-  // A pawn's letter and the no-promotion letter are blanks, chosen with
-  // masks rather than branches (make saves a text at every node).
   const PieceCode mover = context.mover;
-  const unsigned pawn = 0u - ((mover & pawnBit) != 0), noPromotion = 0u - (m.promotion == 0);
-  const auto blankIf = [](char letter, unsigned mask) {
-    return static_cast<char>((static_cast<unsigned char>(letter) & ~mask) | (' ' & mask));
-  };
-  return SavedText{context, blankIf(pieceLetter[mover | 1], pawn), blankIf(pieceLetter[m.promotion | 1], noPromotion)};
+  return SavedText{context, (mover & pawnBit) ? ' ' : pieceLetter[mover | 1],
+                   m.promotion ? pieceLetter[m.promotion | 1] : ' '};
 }
-// The saved text of a move of the side to move whose mover is given.
-inline SavedText saveMoveText(const Move& m, PieceCode mover) { return savedTextOf(m, textContextOf(mover)); }
+// Saves the text of a move of the side to move whose mover is given in
+// place, a byte at a time: make does it at every node, and building the
+// record in a register first cost twice the instructions.
+inline void saveMoveText(SavedText& slot, const Move& m, PieceCode mover) {
+  slot.context.mover = mover;
+  slot.context.own = engineSide == pos.sideToMove;
+  slot.context.force = forceMode != 0;
+  slot.context.engineWhite = engineSide == White;
+  slot.moverLetter = (mover & pawnBit) ? ' ' : pieceLetter[mover | 1];
+  slot.promotionLetter = m.promotion ? pieceLetter[m.promotion | 1] : ' ';
+}
 void formatSavedText(const Move& move, const SavedText& saved, char* out);
 // The text of the record's move at ply.
 void recordedMoveText(uint16_t ply, char* out);
