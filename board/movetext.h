@@ -9,7 +9,7 @@ extern char captureMark;  // the capture separator of the latest text; only the 
 
 // The context of a move by mover in the current game.
 inline TextContext textContextOf(PieceCode mover) {
-  return TextContext{mover, engineSide == pos.sideToMove, forceMode != 0, engineSide == White};
+  return TextContext{mover, game.engineSide == pos.sideToMove, game.forceMode != 0, game.engineSide == White};
 }
 // The context of a move of the current position.
 TextContext currentTextContext(const Move& move);

@@ -52,44 +52,46 @@ int inputFd = -1;
 // The start-up values of the state the commands touch: the shared and the
 // driver's flags, the settings and what the lower layers hand up.
 void resetEngineState() {
-  engineSide = Black;
-  forceMode = analyzeMode = icsMode = xboardMode = 0;
-  maxDepth = 96;
-  timeBudget = 0;
-  levelMoves = 40;
-  clockTime = timeIncrement = movesLeft = movesLeftTenth = 0;
+  game.engineSide = Black;
+  game.forceMode = game.analyzeMode = game.icsMode = game.xboardMode = 0;
+  driver.maxDepth = 96;
+  game.timeBudget = 0;
+  driver.levelMoves = 40;
+  driver.clockTime = driver.timeIncrement = driver.movesLeft = driver.movesLeftTenth = 0;
   clearTimeControls();
-  postMode = 1;
-  moveCount = 0;
-  concedeScore = 900;
-  resignCount = 3;
-  memoryCommandEnabled = 1;
+  game.postMode = 1;
+  driver.moveCount = 0;
+  settings.concedeScore = 900;
+  settings.resignCount = 3;
+  settings.memoryCommandEnabled = 1;
   // As if each input began with "memory 3": the smallest table (1.3 MB)
   // instead of 10 MB to allocate and clear at every "new".
-  requestedTtBits = 16;
-  gameInitialised = positionEdited = blackToMoveSetup = endgameFlag = moveNowRequest = bookThinkerMode = 0;
-  commandWord[0] = '\0';
-  depthLimitHold = 0;
-  bestMove = Move{0, 0, 0, 0, 0, 0};
-  bestScore = 0;
-  lastBestScore = 0.0f;
+  settings.requestedTtBits = 16;
+  driver.gameInitialised = game.positionEdited = driver.blackToMoveSetup = material.endgameFlag = moveNowRequest =
+      settings.bookThinkerMode = 0;
+  driver.commandWord[0] = '\0';
+  driver.depthLimitHold = 0;
+  driver.bestMove = Move{0, 0, 0, 0, 0, 0};
+  driver.bestScore = 0;
+  driver.lastBestScore = 0.0f;
   repeatKingMoves = 0;
-  resignCounter = 0;
-  drawOffered = futilePosition = futileNow = noLegalMove = 0;
-  futileOffers = drawRequests = 0;
-  insufficientMaterial = 0;
+  driver.resignCounter = 0;
+  driver.drawOffered = material.futilePosition = material.futileNow = noLegalMove = 0;
+  driver.futileOffers = driver.drawRequests = 0;
+  material.insufficientMaterial = 0;
 
   const int values[6] = {80, 300, 310, 500, 900, 3200};
-  memcpy(middlegameValue, values, sizeof values);
-  memcpy(endgameValue, values, sizeof values);
-  castleBonus = 80;
-  timeAdjust = 76;
-  useResign = useDrawOffer = useInsufDraw = useThreeFoldRep = useFiftyMoveRule = 0;
-  useNew = 0;
-  useBig1 = 1;
-  useBigAll = useDeep = useOld = 0;
-  showHashStats = 0;
-  lastUseResignValue = 0;
+  memcpy(settings.middlegameValue, values, sizeof values);
+  memcpy(settings.endgameValue, values, sizeof values);
+  settings.castleBonus = 80;
+  settings.timeAdjust = 76;
+  settings.useResign = settings.useDrawOffer = settings.useInsufDraw = settings.useThreeFoldRep =
+      settings.useFiftyMoveRule = 0;
+  settings.useNew = 0;
+  settings.useBig1 = 1;
+  settings.useBigAll = settings.useDeep = settings.useOld = 0;
+  settings.showHashStats = 0;
+  settings.lastUseResignValue = 0;
   keepMethod = keepNew;
   setUseThreads(1);
 
