@@ -43,6 +43,8 @@ struct Settings {
   // "memory" command off, and by that command.
   int requestedTtBits = 0;
   uint8_t memoryCommandEnabled = 1;
+
+  bool operator==(const Settings&) const = default;
 };
 extern Settings settings;
 

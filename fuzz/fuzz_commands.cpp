@@ -21,7 +21,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "board/makemove.h"
 #include "board/movegen.h"
@@ -50,50 +49,19 @@ volatile bool insideLoop = false;
 int inputFd = -1;
 
 // The start-up values of the state the commands touch: the shared and the
-// driver's flags, the settings and what the lower layers hand up.
+// driver's records, the settings and what the lower layers hand up.
 void resetEngineState() {
-  game.engineSide = Black;
-  game.forceMode = game.analyzeMode = game.icsMode = game.xboardMode = 0;
-  driver.maxDepth = 96;
-  game.timeBudget = 0;
-  driver.levelMoves = 40;
-  driver.clockTime = driver.timeIncrement = driver.movesLeft = driver.movesLeftTenth = 0;
-  clearTimeControls();
-  game.postMode = 1;
-  driver.moveCount = 0;
-  settings.concedeScore = 900;
-  settings.resignCount = 3;
-  settings.memoryCommandEnabled = 1;
+  settings = Settings{};
   // As if each input began with "memory 3": the smallest table (1.3 MB)
   // instead of 10 MB to allocate and clear at every "new".
   settings.requestedTtBits = 16;
-  driver.gameInitialised = game.positionEdited = driver.blackToMoveSetup = material.endgameFlag = moveNowRequest =
-      settings.bookThinkerMode = 0;
-  driver.commandWord[0] = '\0';
-  driver.depthLimitHold = 0;
-  driver.bestMove = Move{0, 0, 0, 0, 0, 0};
-  driver.bestScore = 0;
-  driver.lastBestScore = 0.0f;
-  repeatKingMoves = 0;
-  driver.resignCounter = 0;
-  driver.drawOffered = material.futilePosition = material.futileNow = noLegalMove = 0;
-  driver.futileOffers = driver.drawRequests = 0;
-  material.insufficientMaterial = 0;
-
-  const int values[6] = {80, 300, 310, 500, 900, 3200};
-  memcpy(settings.middlegameValue, values, sizeof values);
-  memcpy(settings.endgameValue, values, sizeof values);
-  settings.castleBonus = 80;
-  settings.timeAdjust = 76;
-  settings.useResign = settings.useDrawOffer = settings.useInsufDraw = settings.useThreeFoldRep =
-      settings.useFiftyMoveRule = 0;
-  settings.useNew = 0;
-  settings.useBig1 = 1;
-  settings.useBigAll = settings.useDeep = settings.useOld = 0;
-  settings.showHashStats = 0;
-  settings.lastUseResignValue = 0;
+  game = GameFlags{};
+  driver = DriverState{};
+  timing = TimeControl{};
+  material = MaterialState{};
+  // The lower layers' flags that live outside any record, at their start-up values.
+  moveNowRequest = noLegalMove = repeatKingMoves = 0;
   keepMethod = keepNew;
-  setUseThreads(1);
 
   uciResetFrontEnd();
   // Fresh records of the thread's search and position.

@@ -22,19 +22,17 @@ namespace {
 
 void play(const char* text) { makeMove(findMove(text)); }
 
+// The castling bonus and the engine's side as a fresh process has them, before
+// and after each test.
 class MakeMove : public ::testing::Test {
  protected:
-  void SetUp() override {
-    savedBonus = settings.castleBonus;
-    savedEngine = game.engineSide;
-  }
-  void TearDown() override {
-    settings.castleBonus = savedBonus;
+  void SetUp() override { freshRecords(); }
+  void TearDown() override { freshRecords(); }
+  static void freshRecords() {
+    settings = Settings{};
+    game = GameFlags{};
     pos.castleBonusRaisedAt = 0;
-    game.engineSide = savedEngine;
   }
-  int savedBonus = 0;
-  Colour savedEngine = Black;
 };
 
 TEST_F(MakeMove, DoubleStepRecordAndKey) {

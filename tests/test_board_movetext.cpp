@@ -15,21 +15,15 @@ namespace {
 
 class MoveText : public ::testing::Test {
  protected:
-  void SetUp() override {
-    savedBonus = settings.castleBonus;
-    savedEngine = game.engineSide;
-    savedForce = game.forceMode;
-  }
-  void TearDown() override {
-    settings.castleBonus = savedBonus;
+  void SetUp() override { freshRecords(); }
+  void TearDown() override { freshRecords(); }
+  // The settings and flags the texts read, as a fresh process has them.
+  static void freshRecords() {
+    settings = Settings{};
+    game = GameFlags{};
     pos.castleBonusRaisedAt = 0;
-    game.engineSide = savedEngine;
-    game.forceMode = savedForce;
     ignoreFirstEmptyMove = 0;
   }
-  int savedBonus = 0;
-  Colour savedEngine = Black;
-  uint8_t savedForce = 0;
 };
 
 constexpr const char* kCastleFen = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1";

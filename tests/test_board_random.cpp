@@ -106,16 +106,15 @@ void crossCheckGenerators(const std::vector<Move>& moves, int game, int ply) {
 
 TEST(RandomGames, IncrementalStateMatchesRecomputation) {
   std::mt19937 random(12345);
-  const int savedBonus = settings.castleBonus;
-  const Colour savedEngine = game.engineSide;
   int checkedMoves = 0;
   int kinds[6] = {};  // castling short, long, en passant, promotion, capture, double step
   for (int played = 0; played < 120; ++played) {
     const char* fen = kStarts[played % std::size(kStarts)];
+    settings = Settings{};
+    game = GameFlags{};
     ASSERT_TRUE(setUpFen(fen)) << fen;
     // Alternate the engine's side: the castling bonus rule depends on it.
     game.engineSide = (played / std::size(kStarts)) % 2 ? White : Black;
-    settings.castleBonus = savedBonus;
     pos.castleBonusRaisedAt = 0;
     for (int ply = 0; ply < 120; ++ply) {
       std::vector<Move> moves = legalMoves();
@@ -146,9 +145,9 @@ TEST(RandomGames, IncrementalStateMatchesRecomputation) {
       ASSERT_EQ(positionProblems(), "") << "game " << played << " taking back to ply " << pos.gamePly;
     }
   }
-  settings.castleBonus = savedBonus;
+  settings = Settings{};
+  game = GameFlags{};
   pos.castleBonusRaisedAt = 0;
-  game.engineSide = savedEngine;
   EXPECT_GT(checkedMoves, 50000);
   // Every special kind of move must have been exercised many times.
   for (int kind = 0; kind < 6; ++kind) EXPECT_GT(kinds[kind], 50) << "move kind " << kind;

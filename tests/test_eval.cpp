@@ -19,29 +19,16 @@ namespace {
 
 class Eval : public ::testing::Test {
  protected:
-  void SetUp() override {
-    savedEndgame = material.endgameFlag;
-    savedEngine = game.engineSide;
-    for (int k = 0; k < 6; ++k) {
-      savedMiddle[k] = settings.middlegameValue[k];
-      savedEnd[k] = settings.endgameValue[k];
-    }
-  }
-  void TearDown() override {
-    material.endgameFlag = savedEndgame;
-    game.engineSide = savedEngine;
-    for (int k = 0; k < 6; ++k) {
-      settings.middlegameValue[k] = savedMiddle[k];
-      settings.endgameValue[k] = savedEnd[k];
-    }
+  void SetUp() override { freshRecords(); }
+  void TearDown() override { freshRecords(); }
+  // The piece values, the phase, the census and the engine's side as a fresh
+  // process has them; the value table follows the values.
+  static void freshRecords() {
+    settings = Settings{};
+    game = GameFlags{};
+    material = MaterialState{};
     setPieceValues();
-    settings.useInsufDraw = 0;
-    material.insufficientMaterial = material.futilePosition = material.futileNow = 0;
-    material.bareKing[0] = material.bareKing[1] = material.onlyPawns[0] = material.onlyPawns[1] = 0;
   }
-  uint8_t savedEndgame = 0;
-  Colour savedEngine = Black;
-  int savedMiddle[6] = {}, savedEnd[6] = {};
 };
 
 TEST_F(Eval, DefaultPieceValues) {

@@ -23,20 +23,18 @@ std::string run(const char* line) {
   return capturedOutput([&] { executeLine(line); });
 }
 
-// The commands below never reach the board: pretend a game is set up.
+// The start-up state, but for what the commands below need: they never reach
+// the board, so a game is pretended to be set up under xboard in force mode,
+// and the budgets come without time_adjust (0, as after a settings load).
 void freshDriver() {
+  settings = Settings{};
+  game = GameFlags{};
+  driver = DriverState{};
+  timing = TimeControl{};
   game.xboardMode = 1;
   driver.gameInitialised = 1;
-  game.positionEdited = 0;
-  driver.blackToMoveSetup = 0;
-  driver.levelMoves = 40;
-  driver.clockTime = driver.timeIncrement = driver.movesLeft = driver.movesLeftTenth = 0;
-  clearTimeControls();
-  game.timeBudget = 0;
-  driver.moveCount = 0;
   settings.timeAdjust = 0;
   game.forceMode = 1;
-  driver.depthLimitHold = 0;
 }
 
 TEST(GameCommands, TimeBudgetFromLevelAndTime) {

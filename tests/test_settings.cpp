@@ -11,25 +11,12 @@
 #include "config/settings.h"
 #include "driver/state.h"
 #include "search/transtable.h"
+#include "tests/support/capture.h"
 
 namespace {
 
-void restoreBuiltInValues() {
-  const int values[6] = {80, 300, 310, 500, 900, 3200};
-  for (int i = 0; i < 6; ++i) settings.middlegameValue[i] = settings.endgameValue[i] = values[i];
-  settings.castleBonus = 80;
-  settings.timeAdjust = 76;
-  settings.useResign = settings.useDrawOffer = settings.useInsufDraw = settings.useThreeFoldRep =
-      settings.useFiftyMoveRule = 0;
-  settings.useNew = settings.useBigAll = settings.useDeep = settings.useOld = settings.showHashStats = 0;
-  settings.useBig1 = 1;
-  settings.lastUseResignValue = 0;
-  settings.concedeScore = 900;
-  settings.resignCount = 3;
-  settings.bookThinkerMode = 0;
-  settings.requestedTtBits = 0;
-  settings.memoryCommandEnabled = 1;
-}
+// The settings as the process started with them, taken before main runs.
+const Settings kStartUp = settings;
 
 std::string settingsPath() {
   return (std::filesystem::temp_directory_path() / ("morvane-settings-" + std::to_string(getpid()) + ".ini"))
@@ -108,30 +95,30 @@ TEST(Settings, EachRecordSetsItsValueAndEchoes) {
        [] { return settings.useResign == 1 && settings.resignCount == 5; }},
   };
   for (const RecordCase& c : cases) {
-    restoreBuiltInValues();
+    settings = Settings{};
     EXPECT_EQ(load(c.file), c.echo) << c.file;
     EXPECT_TRUE(c.holds()) << c.file;
   }
-  restoreBuiltInValues();
+  settings = Settings{};
 }
 
 TEST(Settings, ResignScoreNeedsUseResignBeforeIt) {
-  restoreBuiltInValues();
+  settings = Settings{};
   EXPECT_EQ(load("*use_resign 1\n*resign_score 50\n"),
             "\n[morvane] using resign selected\n\n[morvane] resign score = -50\n");
   EXPECT_EQ(settings.concedeScore, 500);
 
-  restoreBuiltInValues();
+  settings = Settings{};
   EXPECT_EQ(load("*resign_score 50\n*use_resign 1\n"), "\n[morvane] using resign selected\n");
   EXPECT_EQ(settings.concedeScore, 900);
   // The use_resign of the earlier load counts for a later one.
   EXPECT_EQ(load("*resign_score 900\n"), "\n[morvane] resign score = -900 (default)\n");
   EXPECT_EQ(settings.concedeScore, 9000);
-  restoreBuiltInValues();
+  settings = Settings{};
 }
 
 TEST(Settings, SwitchesOnlySwitchOnAndUnnamedKeysKeepTheirValues) {
-  restoreBuiltInValues();
+  settings = Settings{};
   load("*use_draw_offer 1 *use_insuf_draw 1 *use_three_fold_rep 1 *use_fifty_move_rule 1 *use_resign 1\n"
        "*pawn_value 100 *time_adjust 50\n");
   EXPECT_EQ(settings.timeAdjust, 50);
@@ -153,7 +140,40 @@ TEST(Settings, SwitchesOnlySwitchOnAndUnnamedKeysKeepTheirValues) {
             "\nNo no-such-directory/morvane.ini file found - setting internal default values.\n\n");
   EXPECT_EQ(settings.timeAdjust, 0);
   EXPECT_EQ(settings.middlegameValue[0], 100);
-  restoreBuiltInValues();
+  settings = Settings{};
+}
+
+// Each key writes into the record, so a fresh record undoes it: what the
+// fuzzer and the tests rely on when they reset the settings.
+TEST(Settings, AFreshRecordUndoesEveryKey) {
+  struct KeyCase {
+    const char* key;
+    const char* value;
+  };
+  // castling_incentive: the same bonus, but one set more.
+  const KeyCase cases[] = {
+      {"use_bookthinker", "1"},        {"use_resign", "-1"},          {"resign_score", "50"},
+      {"resign_count", "5"},           {"time_adjust", "40"},         {"pawn_value", "100"},
+      {"knight_value", "320"},         {"bishop_value", "330"},       {"rook_value", "520"},
+      {"queen_value", "950"},          {"king_value", "3000"},        {"pawn_value_endgame", "110"},
+      {"knight_value_endgame", "280"}, {"bishop_value_endgame", "340"}, {"rook_value_endgame", "550"},
+      {"queen_value_endgame", "1000"}, {"king_value_endgame", "3100"}, {"castling_incentive", "80"},
+      {"use_draw_offer", "1"},         {"use_insuf_draw", "1"},       {"use_three_fold_rep", "1"},
+      {"use_fifty_move_rule", "1"},    {"use_hashsize", "3"},         {"Use_New", "1"},
+      {"Use_Big1", "0"},               {"Use_BigAll", "1"},           {"Use_Deep", "1"},
+      {"Use_Old", "1"},                {"show_hash_stats", "1"},      {"use_coordinates", "1"},
+      {"use_threads", "4"},
+  };
+  EXPECT_TRUE(Settings{} == kStartUp) << "the record's initialisers are not the process's start-up values";
+  for (const KeyCase& c : cases) {
+    settings = Settings{};
+    // resign_score counts only after a use_resign.
+    if (std::string(c.key) == "resign_score") capturedOutput([] { applySetting("use_resign", "1"); });
+    const Settings before = settings;
+    capturedOutput([&] { applySetting(c.key, c.value); });
+    EXPECT_FALSE(settings == before) << c.key << " " << c.value << " left the record alone";
+  }
+  settings = Settings{};
 }
 
 }  // namespace

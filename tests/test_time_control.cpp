@@ -30,17 +30,19 @@ std::string command(const char* line) {
   return capturedOutput([&] { executeLine(line); });
 }
 
+// The start-up state, but for a pretended game under xboard in force mode,
+// budgets without time_adjust (0, as after a settings load) and a depth
+// limit below the default.
 void freshControls() {
+  settings = Settings{};
+  game = GameFlags{};
+  driver = DriverState{};
+  timing = TimeControl{};
   game.xboardMode = 1;
   driver.gameInitialised = 1;
   game.forceMode = 1;
   settings.timeAdjust = 0;
-  driver.levelMoves = 40;
-  driver.clockTime = driver.timeIncrement = driver.movesLeft = driver.movesLeftTenth = 0;
-  game.timeBudget = 0;
   driver.maxDepth = 80;
-  clearTimeControls();
-  timing.observedLagMs = 0;
 }
 
 // Every move runs to its hard limit and the GUI charges its lag on top, as
