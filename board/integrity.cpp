@@ -145,7 +145,7 @@ int boardProblems(std::string* out, bool checkMaterial) {
 
 bool pieceValuesFollowThePhase() {
   for (int kind = 0; kind < 6; ++kind)
-    if (middlegameValue[kind] != endgameValue[kind]) return true;
+    if (settings.middlegameValue[kind] != settings.endgameValue[kind]) return true;
   return false;
 }
 

@@ -99,7 +99,7 @@ uint64_t lostRightsKey(uint8_t lost) {
 // The castling incentive: when the engine plays Black the bonus becomes 200
 // for good.
 inline int castlingBonus() {
-  if (engineSide == Black) pos.castleBonusRaisedAt = castleBonusSets + 1;
+  if (game.engineSide == Black) pos.castleBonusRaisedAt = settings.castleBonusSets + 1;
   return castlingIncentive();
 }
 

@@ -7,7 +7,9 @@
 #include "core/types.h"
 
 // The castling incentive make adds for a short castling (half for a long one).
-inline int castlingIncentive() { return pos.castleBonusRaisedAt == castleBonusSets + 1 ? 200 : castleBonus; }
+inline int castlingIncentive() {
+  return pos.castleBonusRaisedAt == settings.castleBonusSets + 1 ? 200 : settings.castleBonus;
+}
 
 // Plays a legal move of the side to move; returns the new position key.
 uint64_t makeMove(const Move& move);

@@ -85,7 +85,7 @@ void readCoordinates(char* text, char& promotionLetter) {
 // letter if it gives one; false (after the error line, if any) when there is
 // no move to look for.
 bool normaliseInput(char* text, char& promotionLetter) {
-  if (forceMode) {
+  if (game.forceMode) {
     if (text[0] == 0) {
       printf("Error: (move required)\n");
       return false;
@@ -137,7 +137,7 @@ void playMatchingMove(const char* input, const char* text, char promotionLetter)
   if (count > 0) releaseMoveList(list);
   // GUIs react only to the protocol's own line, which names the text sent.
   if (!played) {
-    if (xboardMode)
+    if (game.xboardMode)
       printf("Illegal move: %s\n", input);
     else
       printf("Error (ambiguous move): %s\n", text);

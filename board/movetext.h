@@ -9,7 +9,7 @@ extern char captureMark;  // the capture separator of the latest text; only the 
 
 // The context of a move by mover in the current game.
 inline TextContext textContextOf(PieceCode mover) {
-  return TextContext{mover, engineSide == pos.sideToMove, forceMode != 0, engineSide == White};
+  return TextContext{mover, game.engineSide == pos.sideToMove, game.forceMode != 0, game.engineSide == White};
 }
 // The context of a move of the current position.
 TextContext currentTextContext(const Move& move);
@@ -30,9 +30,9 @@ inline SavedText savedTextOf(const Move& m, const TextContext& context) {
 // record in a register first cost twice the instructions.
 inline void saveMoveText(SavedText& slot, const Move& m, PieceCode mover) {
   slot.context.mover = mover;
-  slot.context.own = engineSide == pos.sideToMove;
-  slot.context.force = forceMode != 0;
-  slot.context.engineWhite = engineSide == White;
+  slot.context.own = game.engineSide == pos.sideToMove;
+  slot.context.force = game.forceMode != 0;
+  slot.context.engineWhite = game.engineSide == White;
   slot.moverLetter = (mover & pawnBit) ? ' ' : pieceLetter[mover | 1];
   slot.promotionLetter = m.promotion ? pieceLetter[m.promotion | 1] : ' ';
 }

@@ -90,7 +90,7 @@ int16_t positionalSum(Colour colour) {
 
 void sumPositionalScores() {
   pos.positionalScore[White] = positionalSum(White);
-  if (!uciMode) printf("\n");
+  if (!game.uciMode) printf("\n");
   pos.positionalScore[Black] = positionalSum(Black);
 }
 

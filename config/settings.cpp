@@ -5,32 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-int middlegameValue[6] = {80, 300, 310, 500, 900, 3200};
-int endgameValue[6] = {80, 300, 310, 500, 900, 3200};
-int castleBonus = 80;
-uint32_t castleBonusSets = 0;
-int timeAdjust = 76;
-int useResign = 0;
-int useDrawOffer = 0;
-int useInsufDraw = 0;
-int useThreeFoldRep = 0;
-int useFiftyMoveRule = 0;
-int useNew = 0;
-int useBig1 = 1;
-int useBigAll = 0;
-int useDeep = 0;
-int useOld = 0;
-int showHashStats = 0;
-int lastUseResignValue = 0;
-int concedeScore = 900;
-int resignCount = 3;
-int bookThinkerMode = 0;
-int useCoordinates = 0;
-int useThreads = 1;
-uint8_t settingsEcho = 1;
-
-int requestedTtBits = 0;
-uint8_t memoryCommandEnabled = 1;
+constinit Settings settings;
 
 namespace {
 
@@ -38,7 +13,7 @@ namespace {
 __attribute__((format(printf, 1, 2)))
 #endif
 void echo(const char* format, ...) {
-  if (!settingsEcho) return;
+  if (!settings.settingsEcho) return;
   va_list arguments;
   va_start(arguments, format);
   vprintf(format, arguments);
@@ -72,37 +47,37 @@ struct SettingKey {
 };
 
 constexpr SettingKey kSettingKeys[] = {
-    {"use_bookthinker", Apply::switchOn, &bookThinkerMode, "bookthinker"},
-    {"use_resign", Apply::resign, &useResign, "resign"},
-    {"resign_score", Apply::resignScore, &concedeScore, nullptr},
-    {"resign_count", Apply::resignCount, &resignCount, nullptr},
-    {"time_adjust", Apply::timeAdjust, &timeAdjust, nullptr},
-    {"pawn_value", Apply::value, &middlegameValue[0], "pawn value  "},
-    {"knight_value", Apply::value, &middlegameValue[1], "knight value"},
-    {"bishop_value", Apply::value, &middlegameValue[2], "bishop value"},
-    {"rook_value", Apply::value, &middlegameValue[3], "rook value  "},
-    {"queen_value", Apply::value, &middlegameValue[4], "queen value "},
-    {"king_value", Apply::value, &middlegameValue[5], "king value  "},
-    {"pawn_value_endgame", Apply::value, &endgameValue[0], "end pawn val  "},
-    {"knight_value_endgame", Apply::value, &endgameValue[1], "end knight val"},
-    {"bishop_value_endgame", Apply::value, &endgameValue[2], "end bishop val"},
-    {"rook_value_endgame", Apply::value, &endgameValue[3], "end rook val  "},
-    {"queen_value_endgame", Apply::value, &endgameValue[4], "end queen val "},
-    {"king_value_endgame", Apply::value, &endgameValue[5], "end king val  "},
-    {"castling_incentive", Apply::castleBonus, &castleBonus, "castle bonus"},
-    {"use_draw_offer", Apply::switchOn, &useDrawOffer, "offer-drw"},
-    {"use_insuf_draw", Apply::switchOn, &useInsufDraw, "insuf-drw"},
-    {"use_three_fold_rep", Apply::switchOn, &useThreeFoldRep, "3-fold rep"},
-    {"use_fifty_move_rule", Apply::switchOn, &useFiftyMoveRule, "50 move rule"},
+    {"use_bookthinker", Apply::switchOn, &settings.bookThinkerMode, "bookthinker"},
+    {"use_resign", Apply::resign, &settings.useResign, "resign"},
+    {"resign_score", Apply::resignScore, &settings.concedeScore, nullptr},
+    {"resign_count", Apply::resignCount, &settings.resignCount, nullptr},
+    {"time_adjust", Apply::timeAdjust, &settings.timeAdjust, nullptr},
+    {"pawn_value", Apply::value, &settings.middlegameValue[0], "pawn value  "},
+    {"knight_value", Apply::value, &settings.middlegameValue[1], "knight value"},
+    {"bishop_value", Apply::value, &settings.middlegameValue[2], "bishop value"},
+    {"rook_value", Apply::value, &settings.middlegameValue[3], "rook value  "},
+    {"queen_value", Apply::value, &settings.middlegameValue[4], "queen value "},
+    {"king_value", Apply::value, &settings.middlegameValue[5], "king value  "},
+    {"pawn_value_endgame", Apply::value, &settings.endgameValue[0], "end pawn val  "},
+    {"knight_value_endgame", Apply::value, &settings.endgameValue[1], "end knight val"},
+    {"bishop_value_endgame", Apply::value, &settings.endgameValue[2], "end bishop val"},
+    {"rook_value_endgame", Apply::value, &settings.endgameValue[3], "end rook val  "},
+    {"queen_value_endgame", Apply::value, &settings.endgameValue[4], "end queen val "},
+    {"king_value_endgame", Apply::value, &settings.endgameValue[5], "end king val  "},
+    {"castling_incentive", Apply::castleBonus, &settings.castleBonus, "castle bonus"},
+    {"use_draw_offer", Apply::switchOn, &settings.useDrawOffer, "offer-drw"},
+    {"use_insuf_draw", Apply::switchOn, &settings.useInsufDraw, "insuf-drw"},
+    {"use_three_fold_rep", Apply::switchOn, &settings.useThreeFoldRep, "3-fold rep"},
+    {"use_fifty_move_rule", Apply::switchOn, &settings.useFiftyMoveRule, "50 move rule"},
     {"use_hashsize", Apply::hashSize, nullptr, nullptr},
-    {"Use_New", Apply::choice, &useNew, "\n[morvane] hashtable keep method = new\n"},
-    {"Use_Big1", Apply::choice, &useBig1, "\n[morvane] hashtable keep method = big1\n"},
-    {"Use_BigAll", Apply::choice, &useBigAll, "\n[morvane] hashtable keep method = bigall\n"},
-    {"Use_Deep", Apply::choice, &useDeep, "\n[morvane] hashtable keep method = deep\n"},
-    {"Use_Old", Apply::choice, &useOld, "\n[morvane] hashtable keep method = old\n"},
-    {"show_hash_stats", Apply::choice, &showHashStats, "\n[morvane] show hash stats       = yes\n"},
-    {"use_coordinates", Apply::switchOn, &useCoordinates, "coordinates"},
-    {"use_threads", Apply::threads, &useThreads, nullptr},
+    {"Use_New", Apply::choice, &settings.useNew, "\n[morvane] hashtable keep method = new\n"},
+    {"Use_Big1", Apply::choice, &settings.useBig1, "\n[morvane] hashtable keep method = big1\n"},
+    {"Use_BigAll", Apply::choice, &settings.useBigAll, "\n[morvane] hashtable keep method = bigall\n"},
+    {"Use_Deep", Apply::choice, &settings.useDeep, "\n[morvane] hashtable keep method = deep\n"},
+    {"Use_Old", Apply::choice, &settings.useOld, "\n[morvane] hashtable keep method = old\n"},
+    {"show_hash_stats", Apply::choice, &settings.showHashStats, "\n[morvane] show hash stats       = yes\n"},
+    {"use_coordinates", Apply::switchOn, &settings.useCoordinates, "coordinates"},
+    {"use_threads", Apply::threads, &settings.useThreads, nullptr},
 };
 static_assert(sizeof(kSettingKeys) / sizeof(kSettingKeys[0]) == 31, "the settings file knows 31 keys");
 
@@ -136,7 +111,7 @@ int readValue(const char* text) {
 void setUseThreads(int n) {
   if (n < 1) n = 1;
   if (n > kMaxThreads) n = kMaxThreads;
-  useThreads = n;
+  settings.useThreads = n;
 }
 
 namespace {
@@ -146,8 +121,8 @@ void applyHashSize(int v) {
   echo("\n[morvane] using hashsize %dmb selected\n", v);
   for (const HashSize& size : kHashSizes) {
     if (size.label == v) {
-      requestedTtBits = size.bits;
-      memoryCommandEnabled = 0;
+      settings.requestedTtBits = size.bits;
+      settings.memoryCommandEnabled = 0;
       return;
     }
   }
@@ -159,11 +134,11 @@ void applySpecial(const SettingKey& row, int v) {
   switch (row.apply) {
     case Apply::resign:
       if (v != 0) *row.target = 1;
-      lastUseResignValue = v;
+      settings.lastUseResignValue = v;
       if (v != 0) echo("\n[morvane] using %s selected\n", row.echo);
       break;
     case Apply::resignScore:
-      if (v != 0 && lastUseResignValue != 0) {
+      if (v != 0 && settings.lastUseResignValue != 0) {
         // Kept within +-INT_MAX so that the threshold can be negated.
         const long long score = 10LL * v;
         *row.target = score > INT_MAX ? INT_MAX : score < -INT_MAX ? -INT_MAX : static_cast<int>(score);
@@ -172,7 +147,7 @@ void applySpecial(const SettingKey& row, int v) {
       break;
     case Apply::resignCount:
       *row.target = v;
-      if (lastUseResignValue != 0) echo("\n[morvane] resign count = %d%s", v, v == 3 ? " (default)\n" : "\n");
+      if (settings.lastUseResignValue != 0) echo("\n[morvane] resign count = %d%s", v, v == 3 ? " (default)\n" : "\n");
       break;
     case Apply::timeAdjust:
       if (v >= 100) {
@@ -185,7 +160,7 @@ void applySpecial(const SettingKey& row, int v) {
       break;
     case Apply::castleBonus:
       *row.target = v;
-      ++castleBonusSets;
+      ++settings.castleBonusSets;
       if (v != 0) echo("\n[morvane] %s = %d\n", row.echo, v);
       break;
     case Apply::hashSize:
@@ -194,7 +169,7 @@ void applySpecial(const SettingKey& row, int v) {
     case Apply::threads:
       if (v == 0) break;
       setUseThreads(v);
-      echo("\n[morvane] using %d search threads\n", useThreads);
+      echo("\n[morvane] using %d search threads\n", settings.useThreads);
       break;
     default:
       break;
@@ -247,7 +222,7 @@ void applySetting(const char* key, const char* text) {
 }
 
 void loadSettings(const char* name) {
-  timeAdjust = 0;
+  settings.timeAdjust = 0;
   FILE* file = fopen(name, "rb");
   if (file == nullptr) {
     echo("\nNo %s file found - setting internal default values.\n\n", name);

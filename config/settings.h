@@ -2,46 +2,54 @@
 #pragma once
 #include <cstdint>
 
-// Piece values by kind 0 pawn .. 5 king.
-extern int middlegameValue[6];
-extern int endgameValue[6];
-extern int castleBonus;
-// Times a setting has set castleBonus: make's raise of the bonus (board/makemove)
-// lasts until the next.
-extern uint32_t castleBonusSets;
-extern int timeAdjust;          // 76 at process start, 0 after every load
-extern int useResign;           // switches: a load only ever turns them on
-extern int useDrawOffer;
-extern int useInsufDraw;
-extern int useThreeFoldRep;
-extern int useFiftyMoveRule;
-extern int useNew;              // keep-method choices
-extern int useBig1;
-extern int useBigAll;
-extern int useDeep;
-extern int useOld;
-extern int showHashStats;
-extern int lastUseResignValue;  // the last value read for use_resign
-extern int concedeScore;        // resign below -concedeScore (resign_score)
-extern int resignCount;         // after this many such scores in a row
-extern int bookThinkerMode;     // "white" and "black" name the engine's own side
-// The move line and the thinking lines in the protocol's coordinate form
-// (e2e4, e1g1, e7e8q), for GUIs that read no other.
-extern int useCoordinates;
-// The threads of a search, the main one included (use_threads, UCI Threads,
-// xboard cores, the command line): 1 .. kMaxThreads, 1 the search on its own.
-constexpr int kMaxThreads = 256;
-extern int useThreads;
-void setUseThreads(int n);  // clamped to 1 .. kMaxThreads
-// Written by the front end: the load and the keys echo what they set (the
-// xboard console's lines); off where the protocol has no room for them.
-extern uint8_t settingsEcho;
+// What the settings file, the command line and the options set, with the
+// values a fresh process starts from: resetting is settings = Settings{}.
+struct Settings {
+  // Piece values by kind 0 pawn .. 5 king.
+  int middlegameValue[6] = {80, 300, 310, 500, 900, 3200};
+  int endgameValue[6] = {80, 300, 310, 500, 900, 3200};
+  int castleBonus = 80;
+  // Times a setting has set castleBonus: make's raise of the bonus (board/makemove)
+  // lasts until the next.
+  uint32_t castleBonusSets = 0;
+  int timeAdjust = 76;          // 76 at process start, 0 after every load
+  int useResign = 0;            // switches: a load only ever turns them on
+  int useDrawOffer = 0;
+  int useInsufDraw = 0;
+  int useThreeFoldRep = 0;
+  int useFiftyMoveRule = 0;
+  int useNew = 0;               // keep-method choices
+  int useBig1 = 1;
+  int useBigAll = 0;
+  int useDeep = 0;
+  int useOld = 0;
+  int showHashStats = 0;
+  int lastUseResignValue = 0;   // the last value read for use_resign
+  int concedeScore = 900;       // resign below -concedeScore (resign_score)
+  int resignCount = 3;          // after this many such scores in a row
+  int bookThinkerMode = 0;      // "white" and "black" name the engine's own side
+  // The move line and the thinking lines in the protocol's coordinate form
+  // (e2e4, e1g1, e7e8q), for GUIs that read no other.
+  int useCoordinates = 0;
+  // The threads of a search, the main one included (use_threads, UCI Threads,
+  // xboard cores, the command line): 1 .. kMaxThreads, 1 the search on its own.
+  int useThreads = 1;
+  // Written by the front end: the load and the keys echo what they set (the
+  // xboard console's lines); off where the protocol has no room for them.
+  uint8_t settingsEcho = 1;
 
-// The transposition table's size, 2^requestedTtBits entries (0: the default):
-// set by the settings file and the command line, which also switch the
-// "memory" command off, and by that command.
-extern int requestedTtBits;
-extern uint8_t memoryCommandEnabled;
+  // The transposition table's size, 2^requestedTtBits entries (0: the default):
+  // set by the settings file and the command line, which also switch the
+  // "memory" command off, and by that command.
+  int requestedTtBits = 0;
+  uint8_t memoryCommandEnabled = 1;
+
+  bool operator==(const Settings&) const = default;
+};
+extern Settings settings;
+
+constexpr int kMaxThreads = 256;
+void setUseThreads(int n);  // clamped to 1 .. kMaxThreads
 
 // The table sizes: "use_hashsize" and the command line's "-hash-N" name a
 // row by its label N, the "memory" command by the first row whose "below"

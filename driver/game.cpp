@@ -22,24 +22,24 @@
 
 void startNewGame() {
   newGameInit();
-  gameInitialised = 1;
+  driver.gameInitialised = 1;
 }
 
 void resetGameFlags() {
   // The driver's own.
-  bestMove = Move{};
-  bestScore = 0;
-  lastBestScore = 0;
-  resignCounter = 0;
-  drawOffered = 0;
-  futileOffers = 0;
-  drawRequests = 0;
-  depthLimitHold = 0;
-  blackToMoveSetup = 0;
-  moveCount = 0;
-  positionEdited = 0;
-  forceMode = 0;
-  analyzeMode = 0;
+  driver.bestMove = Move{};
+  driver.bestScore = 0;
+  driver.lastBestScore = 0;
+  driver.resignCounter = 0;
+  driver.drawOffered = 0;
+  driver.futileOffers = 0;
+  driver.drawRequests = 0;
+  driver.depthLimitHold = 0;
+  driver.blackToMoveSetup = 0;
+  driver.moveCount = 0;
+  game.positionEdited = 0;
+  game.forceMode = 0;
+  game.analyzeMode = 0;
   // The search's, which each search may leave for the next.
   depthCap = 96;
   moveNowRequest = 0;
@@ -47,10 +47,10 @@ void resetGameFlags() {
   freshThreadState();
   // The phase and the census keep what they once found; make keeps the
   // raised castling incentive.
-  endgameFlag = 0;
-  bareKing[Black] = bareKing[White] = 0;
-  onlyPawns[Black] = onlyPawns[White] = 0;
-  insufficientMaterial = futilePosition = futileNow = 0;
+  material.endgameFlag = 0;
+  material.bareKing[Black] = material.bareKing[White] = 0;
+  material.onlyPawns[Black] = material.onlyPawns[White] = 0;
+  material.insufficientMaterial = material.futilePosition = material.futileNow = 0;
   repeatKingMoves = 0;
   pos.castleBonusRaisedAt = 0;
 }
@@ -163,50 +163,50 @@ Move firstLegalMove() {
 void setThinkLimits(const ThinkLimits& limits) {
   // Each search's limits replace the last ones; the lag measured over the
   // game's moves stays.
-  engineClockMs = -1;
-  incrementMs = 0;
-  sessionMoves = 0;
-  perMoveMs = -1;
-  depthOnly = 0;
-  movesToGoGiven = 0;
+  timing.engineClockMs = -1;
+  timing.incrementMs = 0;
+  timing.sessionMoves = 0;
+  timing.perMoveMs = -1;
+  timing.depthOnly = 0;
+  timing.movesToGoGiven = 0;
   nodeLimit = limits.nodes > 0 ? limits.nodes : kNoNodeLimit;
-  maxDepth = limits.depth > 0 && limits.depth < 80 ? limits.depth : 80;
+  driver.maxDepth = limits.depth > 0 && limits.depth < 80 ? limits.depth : 80;
   if (limits.infinite) {
-    timeBudget = 10000000;
-    depthOnly = 1;  // no default move time: the front end stops it
+    game.timeBudget = 10000000;
+    timing.depthOnly = 1;  // no default move time: the front end stops it
     return;
   }
   if (limits.moveTimeMs >= 0) {
-    perMoveMs = limits.moveTimeMs;
-    timeBudget = limits.moveTimeMs > 2000000000 ? 2000000000 : static_cast<int>(limits.moveTimeMs);
+    timing.perMoveMs = limits.moveTimeMs;
+    game.timeBudget = limits.moveTimeMs > 2000000000 ? 2000000000 : static_cast<int>(limits.moveTimeMs);
     return;
   }
   if (limits.clockMs >= 0) {
-    incrementMs = limits.incrementMs > 0 ? limits.incrementMs : 0;
-    movesToGoGiven = limits.movesToGo > 0 ? limits.movesToGo : 0;
+    timing.incrementMs = limits.incrementMs > 0 ? limits.incrementMs : 0;
+    timing.movesToGoGiven = limits.movesToGo > 0 ? limits.movesToGo : 0;
     noteClock(limits.clockMs);
     const int64_t clock = limits.clockMs / 10 > 2000000000 ? 2000000000 : limits.clockMs / 10;
-    const int tenth = movesToGoGiven / 10;
-    timeBudget = clockTimeBudget(static_cast<int>(clock), incrementMs, timeAdjust, tenth);
+    const int tenth = timing.movesToGoGiven / 10;
+    game.timeBudget = clockTimeBudget(static_cast<int>(clock), timing.incrementMs, settings.timeAdjust, tenth);
     return;
   }
   if (limits.depth > 0 || limits.nodes > 0) {
     // Depth or nodes alone: the search runs to them, as under "sd".
-    timeBudget = 33554432;
-    depthOnly = 1;
+    game.timeBudget = 33554432;
+    timing.depthOnly = 1;
   }
 }
 
 bool endgameReachedNow() {
-  if (endgameFlag || analyzeMode) return false;
+  if (material.endgameFlag || game.analyzeMode) return false;
   if (static_cast<uint32_t>(pos.material[White]) > 5000 || static_cast<uint32_t>(pos.material[Black]) > 5000) return false;
-  endgameFlag = 1;
+  material.endgameFlag = 1;
   return true;
 }
 
 void searchPosition(int8_t depthLimit) {
-  engineSide = pos.sideToMove;
-  think(depthLimit, bestMove, bestScore);
+  game.engineSide = pos.sideToMove;
+  think(depthLimit, driver.bestMove, driver.bestScore);
 }
 
 void thinkForEngine(int8_t depthLimit, bool waitingLinesQueued) {

@@ -22,7 +22,7 @@ void printAllocationStats() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  engineSide = Black;
+  game.engineSide = Black;
   makeStreamsUnbuffered();
   if (printInformationIfRequested(argc, argv)) return 0;
   installInterruptHandler();
@@ -32,8 +32,8 @@ int main(int argc, char** argv) {
       char option[16];
       snprintf(option, sizeof option, "-hash-%d", size.label);
       if (strcmp(argv[i], option) == 0) {
-        requestedTtBits = size.bits;
-        memoryCommandEnabled = 0;
+        settings.requestedTtBits = size.bits;
+        settings.memoryCommandEnabled = 0;
       }
     }
   }

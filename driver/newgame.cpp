@@ -59,10 +59,10 @@ void newGameInit() {
   setupInitialPosition();
   // The piece-square tables are used as listed, so there is no rescaling step.
   ignoreFirstEmptyMove = 1;
-  forceMode = 0;
-  maxDepth = 80;
-  moveCount = 0;
-  timeBudget = 0;
-  movesLeftTenth = 0;
-  depthLimitHold = 0;
+  game.forceMode = 0;
+  driver.maxDepth = 80;
+  driver.moveCount = 0;
+  game.timeBudget = 0;
+  driver.movesLeftTenth = 0;
+  driver.depthLimitHold = 0;
 }

@@ -9,31 +9,35 @@
 
 extern const char* const versionText;
 
-// Written by the command handlers.
-extern int maxDepth;
-extern int levelMoves;
-extern int clockTime;           // centiseconds
-extern int timeIncrement;       // seconds
-extern int movesLeft;
-extern int movesLeftTenth;
-extern int moveCount;
-extern uint8_t gameInitialised;
-extern uint8_t blackToMoveSetup;
+// The values a fresh process starts from: resetting is driver = DriverState{}.
+struct DriverState {
+  // Written by the command handlers.
+  int maxDepth = 96;
+  int levelMoves = 40;
+  int clockTime = 0;      // centiseconds
+  int timeIncrement = 0;  // seconds
+  int movesLeft = 0;
+  int movesLeftTenth = 0;
+  int moveCount = 0;
+  uint8_t gameInitialised = 0;
+  uint8_t blackToMoveSetup = 0;
 
-// The first word of the current input line; after a search the engine's move text.
-extern char commandWord[256];
-// Set when a search under a depth limit of 0 returned no move: the engine
-// waits for "sd" with another depth, "go" or "new" instead of searching again.
-extern uint8_t depthLimitHold;
+  // The first word of the current input line; after a search the engine's move text.
+  char commandWord[256] = {0};
+  // Set when a search under a depth limit of 0 returned no move: the engine
+  // waits for "sd" with another depth, "go" or "new" instead of searching again.
+  uint8_t depthLimitHold = 0;
 
-// Written by the engine's search (bestMove, bestScore), the move input's
-// score shift and the score report (lastBestScore).
-extern Move bestMove;
-extern int16_t bestScore;
-extern float lastBestScore;
+  // Written by the engine's search (bestMove, bestScore), the move input's
+  // score shift and the score report (lastBestScore).
+  Move bestMove = {0, 0, 0, 0, 0, 0};
+  int16_t bestScore = 0;
+  float lastBestScore = 0.0f;
 
-// Written by the adjudication (drawOffered also after the material census).
-extern int resignCounter;
-extern uint8_t drawOffered;
-extern int futileOffers;
-extern int drawRequests;
+  // Written by the adjudication (drawOffered also after the material census).
+  int resignCounter = 0;
+  uint8_t drawOffered = 0;
+  int futileOffers = 0;
+  int drawRequests = 0;
+};
+extern DriverState driver;

@@ -5,24 +5,12 @@
 #include "driver/state.h"
 #include "search/clockwatch.h"
 
-int64_t engineClockMs = -1;
-int64_t incrementMs = 0;
-int sessionMoves = 0;
-int64_t perMoveMs = -1;
-uint8_t depthOnly = 0;
-int64_t observedLagMs = 0;
-int movesToGoGiven = 0;
-int64_t moveOverheadMs = 0;
-int64_t setUpDebtMs = 0;
+constinit TimeControl timing;
 
 namespace {
 
 int64_t smaller(int64_t a, int64_t b) { return a < b ? a : b; }
 int64_t atLeastZero(int64_t a) { return a < 0 ? 0 : a; }
-
-// The clock and the time used at the engine's last move, -1 when unknown.
-int64_t clockAtMove = -1;
-int64_t usedAtMove = 0;
 
 // Moves the rest of the clock is spread over when no control is in sight.
 constexpr int64_t kExpectedMoves = 40;
@@ -30,12 +18,12 @@ constexpr int64_t kExpectedMoves = 40;
 }  // namespace
 
 void clearTimeControls() {
-  engineClockMs = -1;
-  incrementMs = 0;
-  sessionMoves = 0;
-  perMoveMs = -1;
-  depthOnly = 0;
-  clockAtMove = -1;
+  timing.engineClockMs = -1;
+  timing.incrementMs = 0;
+  timing.sessionMoves = 0;
+  timing.perMoveMs = -1;
+  timing.depthOnly = 0;
+  timing.clockAtMove = -1;
 }
 
 int clockTimeBudget(int clock, int64_t incrementMs, int adjust, int tenth) {
@@ -46,25 +34,25 @@ int clockTimeBudget(int clock, int64_t incrementMs, int adjust, int tenth) {
 }
 
 void noteClock(int64_t clockMs) {
-  if (clockAtMove >= 0) {
+  if (timing.clockAtMove >= 0) {
     // A control that refills the clock shows as a negative lag: skipped. A
     // large lag counts at once, a small one wears the estimate down slowly.
-    const int64_t lag = clockAtMove - usedAtMove + incrementMs - clockMs;
+    const int64_t lag = timing.clockAtMove - timing.usedAtMove + timing.incrementMs - clockMs;
     if (lag >= 0 && lag < 10000) {
-      const int64_t decayed = observedLagMs - observedLagMs / 8;
-      observedLagMs = lag > decayed ? lag : decayed;
+      const int64_t decayed = timing.observedLagMs - timing.observedLagMs / 8;
+      timing.observedLagMs = lag > decayed ? lag : decayed;
     }
-    clockAtMove = -1;
+    timing.clockAtMove = -1;
   }
-  engineClockMs = clockMs;
+  timing.engineClockMs = clockMs;
 }
 
 void noteMoveTime(int64_t usedMs) {
-  clockAtMove = engineClockMs;
-  usedAtMove = usedMs;
+  timing.clockAtMove = timing.engineClockMs;
+  timing.usedAtMove = usedMs;
 }
 
-void forgetMoveClock() { clockAtMove = -1; }
+void forgetMoveClock() { timing.clockAtMove = -1; }
 
 int64_t lagReserve(int64_t clockMs) {
   if (clockMs <= 0) return 0;
@@ -72,26 +60,27 @@ int64_t lagReserve(int64_t clockMs) {
 }
 
 int movesToControl(int ply) {
-  if (movesToGoGiven > 0) return movesToGoGiven;
-  if (sessionMoves <= 0) return 0;
+  if (timing.movesToGoGiven > 0) return timing.movesToGoGiven;
+  if (timing.sessionMoves <= 0) return 0;
   const int played = ply / 2;  // full moves before this one
-  return sessionMoves - played % sessionMoves;
+  return timing.sessionMoves - played % timing.sessionMoves;
 }
 
 namespace {
 
 void limitsFromTheClock(int ply) {
   budgetCap = hardTimeLimit = kNoTimeLimit;
-  const int64_t reserve = moveOverheadMs;
-  if (perMoveMs >= 0) {
+  const int64_t reserve = timing.moveOverheadMs;
+  if (timing.perMoveMs >= 0) {
     // "st": the move itself is the time control; a clock, when sent, may
     // only shorten it.
-    int64_t hard = perMoveMs - lagReserve(perMoveMs) - observedLagMs - reserve;
-    if (engineClockMs >= 0) hard = smaller(hard, engineClockMs - lagReserve(engineClockMs) - reserve);
+    int64_t hard = timing.perMoveMs - lagReserve(timing.perMoveMs) - timing.observedLagMs - reserve;
+    if (timing.engineClockMs >= 0)
+      hard = smaller(hard, timing.engineClockMs - lagReserve(timing.engineClockMs) - reserve);
     budgetCap = hardTimeLimit = atLeastZero(hard);
     return;
   }
-  if (engineClockMs >= 0) {
+  if (timing.engineClockMs >= 0) {
     // At most two shares of the clock, never more than half of it: even if
     // every move ran to its limit, the clock would last to the control (the
     // last move before it gets 2 / (N (N + 1)) of the clock). The increment
@@ -100,16 +89,18 @@ void limitsFromTheClock(int ply) {
     // back what it covers.
     const int toGo = movesToControl(ply);
     const int64_t share = toGo > 0 ? toGo : kExpectedMoves;
-    const int64_t uncovered = observedLagMs > incrementMs ? observedLagMs - incrementMs : 0;
-    const int64_t futureLag = observedLagMs + uncovered * (share - 1);
-    const int64_t available = atLeastZero(engineClockMs - lagReserve(engineClockMs) - futureLag - reserve);
-    const int64_t hard = smaller(available * 2 / (share + 1), available / 2) + smaller(incrementMs, available / 2);
+    const int64_t uncovered = timing.observedLagMs > timing.incrementMs ? timing.observedLagMs - timing.incrementMs : 0;
+    const int64_t futureLag = timing.observedLagMs + uncovered * (share - 1);
+    const int64_t available =
+        atLeastZero(timing.engineClockMs - lagReserve(timing.engineClockMs) - futureLag - reserve);
+    const int64_t hard =
+        smaller(available * 2 / (share + 1), available / 2) + smaller(timing.incrementMs, available / 2);
     hardTimeLimit = hard;
     budgetCap = hard / 2;
     return;
   }
-  if (!depthOnly) {
-    timeBudget = kDefaultMoveMs;
+  if (!timing.depthOnly) {
+    game.timeBudget = kDefaultMoveMs;
     hardTimeLimit = kDefaultHardMs;
   }
 }
@@ -119,11 +110,11 @@ void limitsFromTheClock(int ply) {
 void setMoveTimeLimits(int ply) {
   limitsFromTheClock(ply);
   // The set-up's time was this move's: it comes off the limits once.
-  if (setUpDebtMs > 0 && hardTimeLimit < kNoTimeLimit) {
-    hardTimeLimit = atLeastZero(hardTimeLimit - setUpDebtMs);
+  if (timing.setUpDebtMs > 0 && hardTimeLimit < kNoTimeLimit) {
+    hardTimeLimit = atLeastZero(hardTimeLimit - timing.setUpDebtMs);
     budgetCap = smaller(budgetCap, hardTimeLimit);
   }
-  setUpDebtMs = 0;
+  timing.setUpDebtMs = 0;
 }
 
 void clearMoveTimeLimits() { budgetCap = hardTimeLimit = kNoTimeLimit; }

@@ -4,24 +4,32 @@
 #pragma once
 #include <cstdint>
 
-// Written by the command handlers; cleared by "new".
-extern int64_t engineClockMs;   // from "time"; -1 when none since "new"
-extern int64_t incrementMs;     // from "level", fractions of a second kept
-extern int sessionMoves;        // from "level": moves per session, 0 for the whole game
-extern int64_t perMoveMs;       // from "st"; -1 when none
-extern uint8_t depthOnly;       // "sd" was given: its depth bounds the search
-// Written by the UCI front end: moves to the next control as the GUI counts
-// them (0: none given, the session from "level" counts), and the time its
-// user keeps back on every move for the GUI's own delays.
-extern int movesToGoGiven;
-extern int64_t moveOverheadMs;
-// Written by the new-game set-up: how long it took while a command already
-// waited, time the GUI's clock charged before the engine's first search;
-// the next move's limits pay it back, then it is 0.
-extern int64_t setUpDebtMs;
-// Written by noteClock and noteMoveTime: what the GUI's clock charged per
-// move beyond the engine's own thinking (its lag), kept across games.
-extern int64_t observedLagMs;
+// The values a fresh process starts from: resetting is timing = TimeControl{}.
+struct TimeControl {
+  // Written by the command handlers; cleared by "new".
+  int64_t engineClockMs = -1;  // from "time"; -1 when none since "new"
+  int64_t incrementMs = 0;     // from "level", fractions of a second kept
+  int sessionMoves = 0;        // from "level": moves per session, 0 for the whole game
+  int64_t perMoveMs = -1;      // from "st"; -1 when none
+  uint8_t depthOnly = 0;       // "sd" was given: its depth bounds the search
+  // Written by the UCI front end: moves to the next control as the GUI counts
+  // them (0: none given, the session from "level" counts), and the time its
+  // user keeps back on every move for the GUI's own delays.
+  int movesToGoGiven = 0;
+  int64_t moveOverheadMs = 0;
+  // Written by the new-game set-up: how long it took while a command already
+  // waited, time the GUI's clock charged before the engine's first search;
+  // the next move's limits pay it back, then it is 0.
+  int64_t setUpDebtMs = 0;
+  // Written by noteClock and noteMoveTime: what the GUI's clock charged per
+  // move beyond the engine's own thinking (its lag), kept across games.
+  int64_t observedLagMs = 0;
+  // The clock and the time used at the engine's last move, -1 when unknown;
+  // only noteClock, noteMoveTime and forgetMoveClock use them.
+  int64_t clockAtMove = -1;
+  int64_t usedAtMove = 0;
+};
+extern TimeControl timing;
 
 // Used when the GUI gives no clock at all (nor "st" or "sd"), as GNOME Chess
 // or a console user: the budget would be 0 and the move unsearched.

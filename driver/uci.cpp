@@ -177,14 +177,14 @@ void applyOption(int index, int value) {
     return;
   }
   if (strcmp(o.name, "Hash") == 0) {
-    requestedTtBits = tableBitsFor(value);
-    memoryCommandEnabled = 0;
+    settings.requestedTtBits = tableBitsFor(value);
+    settings.memoryCommandEnabled = 0;
     // A table in use is rebuilt at once; otherwise the next game builds it.
-    if (!settingUpGame && transTable != nullptr && nrTtBits != requestedTtBits - 1) initTransTable();
+    if (!settingUpGame && transTable != nullptr && nrTtBits != settings.requestedTtBits - 1) initTransTable();
   } else if (strcmp(o.name, "Clear Hash") == 0) {
     if (transTable != nullptr) clearTransTable();
   } else if (strcmp(o.name, "Move Overhead") == 0) {
-    moveOverheadMs = value;
+    timing.moveOverheadMs = value;
   } else if (strcmp(o.name, "Keep Method") == 0) {
     for (int k = 0; k < 5; ++k) applySetting(kKeepMethodKeys[k], k == value ? "1" : "0");
   }
@@ -233,7 +233,7 @@ void scoreText(int value, char* out, size_t size) {
   } else if (value <= -kMateBound) {
     snprintf(out, size, "mate -%d", (10000 + value + 1) / 2);
   } else {
-    const int pawn = middlegameValue[0] > 0 ? middlegameValue[0] : 80;
+    const int pawn = settings.middlegameValue[0] > 0 ? settings.middlegameValue[0] : 80;
     snprintf(out, size, "cp %d", value * 100 / pawn);
   }
 }
@@ -375,7 +375,7 @@ bool setUpPosition(const char* line, bool report) {
   // The moves are played as xboard's "force" plays a game's moves, with the
   // engine as Black (a castling in them raises the castling incentive as
   // there); the search then plays the side to move.
-  engineSide = Black;
+  game.engineSide = Black;
   for (++i; i < tokenCount; ++i) {
     if (pos.gamePly >= kMaxGamePlies) {
       if (report) say("info string game too long: moves from %s on ignored", tokens[i]);
@@ -544,13 +544,13 @@ void commandGo() {
   setThinkLimits(limits);
   int64_t started = clockMilliseconds();
   ponderHitMs = -1;
-  forceMode = 0;
-  thinkForEngine(static_cast<int8_t>(maxDepth), false);
+  game.forceMode = 0;
+  thinkForEngine(static_cast<int8_t>(driver.maxDepth), false);
   if (ponderHitMs >= 0) started = ponderHitMs;  // the move's own time began there
   nodeLimit = kNoNodeLimit;
   rootMovesAllowedCount = 0;
 
-  Move move = bestMove;
+  Move move = driver.bestMove;
   if (noLegalMove) {
     move = Move{};
   } else if (move.from == 0) {
@@ -558,7 +558,7 @@ void commandGo() {
   } else if (!sameMove(move, reportedFirstMove)) {
     // A later root move led at the end: its own line for the GUI.
     char score[32], text[8];
-    scoreText(bestScore, score, sizeof score);
+    scoreText(driver.bestScore, score, sizeof score);
     coordinateText(move, text);
     say("info depth %d score %s pv %s", reportedDepth > 0 ? reportedDepth : 1, score, text);
   }
@@ -572,8 +572,8 @@ void commandGo() {
   lastMovePly = pos.gamePly;
   // What an xboard game keeps of its engine's move for the next search: the
   // score, and with a losing one the king's repeated moves in the lists.
-  lastBestScore = static_cast<float>(bestScore);
-  repeatKingMoves = lastBestScore < 0;
+  driver.lastBestScore = static_cast<float>(driver.bestScore);
+  repeatKingMoves = driver.lastBestScore < 0;
   char text[8], ponder[24];
   coordinateText(move, text);
   ponderText(move, ponder);
@@ -692,11 +692,11 @@ void startFrontEnd() {
   // The banner's prompt has no line end: end it, so that the first UCI line
   // starts a line of its own.
   fputs("\n", stdout);
-  uciMode = 1;
-  xboardMode = 0;
-  settingsEcho = 0;
-  postMode = 0;
-  moveOverheadMs = kMoveOverheadDefault;
+  game.uciMode = 1;
+  game.xboardMode = 0;
+  settings.settingsEcho = 0;
+  game.postMode = 0;
+  timing.moveOverheadMs = kMoveOverheadDefault;
   installUciHooks();
   inputClassifier = classifyUciInput;
   settingsLoaded = reapplyOptions;
@@ -729,9 +729,9 @@ void uciResetFrontEnd() {
   lastMovePly = -1;
   lastPosition[0] = '\0';
   for (int i = 0; i < kOptionCount; ++i) optionSet[i] = false;
-  moveOverheadMs = 0;
-  uciMode = 0;
-  settingsEcho = 1;
+  timing.moveOverheadMs = 0;
+  game.uciMode = 0;
+  settings.settingsEcho = 1;
   settingsLoaded = nullptr;
 }
 

@@ -45,7 +45,7 @@ uint8_t ponderOn = 0;
 // been pondered (or the guess could not be).
 Move guessToPonder{};
 void boardChangedInAnalysis() {
-  if (analyzeMode) analysisStale = 1;
+  if (game.analyzeMode) analysisStale = 1;
 }
 
 // A line holding any of these is not a move.
@@ -101,7 +101,7 @@ bool readArgumentNumber(int& value) {
   const char* text = afterFirstWord(inputLine);
   if (readNumber(text, value)) return true;
   // The protocol always sends the number; by hand it can be missing.
-  printf("Error (missing number): %s\n", commandWord);
+  printf("Error (missing number): %s\n", driver.commandWord);
   return false;
 }
 
@@ -135,7 +135,8 @@ bool kingsInPlace() {
 // Until a game or a set-up exists there is nothing to play: the engine only
 // answers commands.
 bool enginesTurn() {
-  return (gameInitialised || positionEdited) && engineSide == pos.sideToMove && !forceMode && !depthLimitHold;
+  return (driver.gameInitialised || game.positionEdited) && game.engineSide == pos.sideToMove && !game.forceMode &&
+         !driver.depthLimitHold;
 }
 
 // A move, "go" or "analyze" before any "new" or "edit" would meet an empty
@@ -143,16 +144,16 @@ bool enginesTurn() {
 // (GUIs send "force", "sd" or "st" and then moves without any "new"), so only
 // the board and the tables are new.
 void ensureGameSetUp() {
-  if (gameInitialised || positionEdited) return;
-  const uint8_t force = forceMode, hold = depthLimitHold;
-  const int depth = maxDepth, budget = timeBudget, tenth = movesLeftTenth, moves = moveCount;
+  if (driver.gameInitialised || game.positionEdited) return;
+  const uint8_t force = game.forceMode, hold = driver.depthLimitHold;
+  const int depth = driver.maxDepth, budget = game.timeBudget, tenth = driver.movesLeftTenth, moves = driver.moveCount;
   startNewGame();
-  forceMode = force;
-  depthLimitHold = hold;
-  maxDepth = depth;
-  timeBudget = budget;
-  movesLeftTenth = tenth;
-  moveCount = moves;
+  game.forceMode = force;
+  driver.depthLimitHold = hold;
+  driver.maxDepth = depth;
+  game.timeBudget = budget;
+  driver.movesLeftTenth = tenth;
+  driver.moveCount = moves;
 }
 
 bool isLegalMove(Square from, Square to) {
@@ -178,9 +179,9 @@ bool isBlackToMoveFlag() {
 // The protocol's "white" and "black" set the side to move; only in the
 // set-up position, where no move of the record says otherwise.
 void setUpSideToMove(Colour c) {
-  if (pos.gamePly != 0 || !(gameInitialised || positionEdited)) return;
+  if (pos.gamePly != 0 || !(driver.gameInitialised || game.positionEdited)) return;
   pos.sideToMove = c;
-  if (c == White) blackToMoveSetup = 0;
+  if (c == White) driver.blackToMoveSetup = 0;
 }
 
 // After "edit", a king and a rook on their original squares keep the right
@@ -209,7 +210,7 @@ void grantHomeCastlingRights() {
 // The set-up flag puts Black to move only in the set-up position itself;
 // later in the game it would contradict the board.
 void applyBlackToMoveSetup() {
-  if (blackToMoveSetup && pos.gamePly == 0) pos.sideToMove = Black;
+  if (driver.blackToMoveSetup && pos.gamePly == 0) pos.sideToMove = Black;
 }
 
 void printFeatures() {
@@ -223,30 +224,30 @@ void printFeatures() {
 
 void commandGo() {
   ensureGameSetUp();
-  int n = moveCount;
-  if (blackToMoveSetup) {
+  int n = driver.moveCount;
+  if (driver.blackToMoveSetup) {
     applyBlackToMoveSetup();
-    n = moveCount - 1;
+    n = driver.moveCount - 1;
   }
-  engineSide = pos.sideToMove;
-  forceMode = 0;
-  depthLimitHold = 0;
+  game.engineSide = pos.sideToMove;
+  game.forceMode = 0;
+  driver.depthLimitHold = 0;
   if (n > 0) {
-    movesLeft = clampToInt(static_cast<int64_t>(levelMoves) - n / 2);
-    movesLeftTenth = movesLeft / 10;
-    timeBudget = clampToInt(static_cast<int64_t>(timeBudget) + movesLeftTenth);
-    moveCount = n / 2 + 1;
+    driver.movesLeft = clampToInt(static_cast<int64_t>(driver.levelMoves) - n / 2);
+    driver.movesLeftTenth = driver.movesLeft / 10;
+    game.timeBudget = clampToInt(static_cast<int64_t>(game.timeBudget) + driver.movesLeftTenth);
+    driver.moveCount = n / 2 + 1;
   } else {
-    moveCount = n + 1;
+    driver.moveCount = n + 1;
   }
 }
 
 void commandMemory() {
   int n = 0;
-  if (!memoryCommandEnabled || !readArgumentNumber(n)) return;
+  if (!settings.memoryCommandEnabled || !readArgumentNumber(n)) return;
   for (const HashSize& size : kHashSizes) {
     if (n < size.below) {
-      requestedTtBits = size.bits;
+      settings.requestedTtBits = size.bits;
       return;
     }
   }
@@ -271,15 +272,15 @@ void commandLevel() {
   const char* text = afterFirstWord(inputLine);
   int moves = 0;
   if (!readNumber(text, moves)) {
-    printf("Error (missing number): %s\n", commandWord);
+    printf("Error (missing number): %s\n", driver.commandWord);
     return;
   }
-  levelMoves = moves;
-  sessionMoves = moves > 0 ? moves : 0;
-  perMoveMs = -1;  // a clock replaces "st"
+  driver.levelMoves = moves;
+  timing.sessionMoves = moves > 0 ? moves : 0;
+  timing.perMoveMs = -1;  // a clock replaces "st"
   int minutes = 0;
   if (!readNumber(text, minutes)) return;
-  clockTime = minutes;
+  driver.clockTime = minutes;
   if (*text == ':') {
     ++text;
     int seconds = 0;
@@ -287,8 +288,8 @@ void commandLevel() {
   }
   double increment = 0;
   if (!readDecimal(text, increment)) return;
-  timeIncrement = clampToInt(static_cast<int64_t>(increment));
-  incrementMs = secondsToMs(increment);
+  driver.timeIncrement = clampToInt(static_cast<int64_t>(increment));
+  timing.incrementMs = secondsToMs(increment);
 }
 
 // The engine's search for the side to move; a root without a legal move ends
@@ -300,18 +301,18 @@ void engineSearch(int8_t limit) {
 
 void commandAnalyze() {
   ensureGameSetUp();
-  forceMode = 1;
-  analyzeMode = 1;
-  timeBudget = 10000000;
+  game.forceMode = 1;
+  game.analyzeMode = 1;
+  game.timeBudget = 10000000;
   clearMoveTimeLimits();  // analysis runs until a line arrives
-  maxDepth = 96;
+  driver.maxDepth = 96;
   applyBlackToMoveSetup();
   if (!kingsInPlace()) return;
   engineSearch(96);
 }
 
 void editDialogue() {
-  positionEdited = 1;
+  game.positionEdited = 1;
   // The protocol's edit never changes the side to move.
   const Colour side = pos.sideToMove;
   editInit();
@@ -342,15 +343,15 @@ void moveOrUnknown() {
     if (!kingsInPlace()) return;
     // While the depth limit holds the engine, the user moves for it: its
     // moves are read as in force mode, not formatted as the engine's own.
-    const uint8_t force = forceMode;
-    if (depthLimitHold) forceMode = 1;
-    parseMove(commandWord);
-    forceMode = force;
-    bestScore = static_cast<int16_t>(bestScore + castlingScoreShift);
-    if (playedInputMove) ++moveCount;
+    const uint8_t force = game.forceMode;
+    if (driver.depthLimitHold) game.forceMode = 1;
+    parseMove(driver.commandWord);
+    game.forceMode = force;
+    driver.bestScore = static_cast<int16_t>(driver.bestScore + castlingScoreShift);
+    if (playedInputMove) ++driver.moveCount;
     if (playedInputMove) boardChangedInAnalysis();
-  } else if (moveCount != 0) {
-    printf("Error (unknown command): %s\n", commandWord);
+  } else if (driver.moveCount != 0) {
+    printf("Error (unknown command): %s\n", driver.commandWord);
   }
 }
 
@@ -358,11 +359,11 @@ void moveOrUnknown() {
 
 void commandQuit() {
   printf("\nmorvane terminating!\n");
-  if (icsMode) printf("tellics say morvane terminating!\n");
+  if (game.icsMode) printf("tellics say morvane terminating!\n");
   exit(0);
 }
 
-void commandExit() { analyzeMode = 0; }
+void commandExit() { game.analyzeMode = 0; }
 
 void commandNew() {
   clearTimeControls();
@@ -370,21 +371,21 @@ void commandNew() {
   // GUI's "go" or move) means its clock runs meanwhile.
   const int64_t started = clockMilliseconds();
   startNewGame();
-  setUpDebtMs = inputPending() || linesQueued() ? clockMilliseconds() - started : 0;
-  engineSide = Black;
-  moveCount = 0;
-  blackToMoveSetup = 0;  // a new game starts with White to move
-  if (icsMode) printf("tellics say Thanks for playing me!\n");
+  timing.setUpDebtMs = inputPending() || linesQueued() ? clockMilliseconds() - started : 0;
+  game.engineSide = Black;
+  driver.moveCount = 0;
+  driver.blackToMoveSetup = 0;  // a new game starts with White to move
+  if (game.icsMode) printf("tellics say Thanks for playing me!\n");
   boardChangedInAnalysis();
 }
 
 void commandSd() {
   int n = 0;
   if (!readArgumentNumber(n)) return;
-  maxDepth = static_cast<int8_t>(n & 0xFF);
-  timeBudget = 33554432;
-  depthOnly = 1;
-  if (maxDepth != 0) depthLimitHold = 0;
+  driver.maxDepth = static_cast<int8_t>(n & 0xFF);
+  game.timeBudget = 33554432;
+  timing.depthOnly = 1;
+  if (driver.maxDepth != 0) driver.depthLimitHold = 0;
   printf("\ndepth set to %d\n", n);
 }
 
@@ -395,7 +396,7 @@ void commandVariant() {
 }
 
 // The GUI sends a minus sign when there is no server.
-void commandIcs() { icsMode = inputLine[4] == '-' ? 0 : 1; }
+void commandIcs() { game.icsMode = inputLine[4] == '-' ? 0 : 1; }
 
 void commandTold() {
   printf("tellics kibitz %s\n", strlen(inputLine) >= 5 ? inputLine + 5 : "");
@@ -408,24 +409,24 @@ void commandEdit() {
 }
 
 void commandWhite() {
-  engineSide = bookThinkerMode ? White : Black;
+  game.engineSide = settings.bookThinkerMode ? White : Black;
   setUpSideToMove(White);
 }
 
 void commandBlack() {
-  engineSide = bookThinkerMode ? Black : White;
-  ++moveCount;
+  game.engineSide = settings.bookThinkerMode ? Black : White;
+  ++driver.moveCount;
   setUpSideToMove(Black);
 }
 
 void commandBlackToMove() {
-  blackToMoveSetup = 1;
+  driver.blackToMoveSetup = 1;
   pos.sideToMove = Black;
 }
 
 void commandForce() {
-  engineSide = Black;
-  forceMode = 1;
+  game.engineSide = Black;
+  game.forceMode = 1;
 }
 
 // The game is over: no search, no move, until a new game or "go".
@@ -436,12 +437,12 @@ void commandSt() {
   const char* text = afterFirstWord(inputLine);
   double seconds = 0;
   if (!readDecimal(text, seconds)) {
-    printf("Error (missing number): %s\n", commandWord);
+    printf("Error (missing number): %s\n", driver.commandWord);
     return;
   }
   const int64_t ms = secondsToMs(seconds);
-  timeBudget = clampToInt(ms);
-  perMoveMs = ms < 0 ? 0 : ms;
+  game.timeBudget = clampToInt(ms);
+  timing.perMoveMs = ms < 0 ? 0 : ms;
 }
 
 void commandUndo() {
@@ -450,7 +451,7 @@ void commandUndo() {
   const char* digits = count;
   int n = 0;
   if (count[0] != '\0' && pos.gamePly > 0 && !readNumber(digits, n)) {
-    printf("Error (missing number): %s\n", commandWord);
+    printf("Error (missing number): %s\n", driver.commandWord);
     return;
   }
   takeBack(count);
@@ -482,32 +483,33 @@ void commandName() {
   readSecondWord(name);
   if (name[0] == '\0') return;
   printf("opponent's name is %s\n", name);
-  if (icsMode) printf("tellics say Morvane is playing %s\n", name);
+  if (game.icsMode) printf("tellics say Morvane is playing %s\n", name);
 }
 
 void commandTime() {
   int n = 0;
   if (!readArgumentNumber(n)) return;
-  clockTime = n;
+  driver.clockTime = n;
   noteClock(n < 0 ? 0 : static_cast<int64_t>(n) * 10);
-  movesLeftTenth = movesLeft / 10;
+  driver.movesLeftTenth = driver.movesLeft / 10;
   // Under "st" the clock does not replace the per-move time; the limits of
   // the move shorten it when the clock cannot afford it.
-  if (perMoveMs < 0) timeBudget = clockTimeBudget(clockTime, incrementMs, timeAdjust, movesLeftTenth);
+  if (timing.perMoveMs < 0)
+    game.timeBudget = clockTimeBudget(driver.clockTime, timing.incrementMs, settings.timeAdjust, driver.movesLeftTenth);
 }
 
 void commandPost() {
-  postMode = 1;
+  game.postMode = 1;
   printf("Thinking output (pv lines) is on\n");
 }
 
 void commandNoPost() {
-  postMode = 0;
+  game.postMode = 0;
   printf("Thinking output (pv lines) is off\n");
 }
 
 void commandXboard() {
-  xboardMode = 1;
+  game.xboardMode = 1;
   printf("feature done=0\n");
 }
 
@@ -517,8 +519,8 @@ void commandXboard() {
 void commandIgnored() {}
 
 bool always() { return true; }
-bool analysing() { return analyzeMode != 0; }
-bool consoleUser() { return !xboardMode; }
+bool analysing() { return game.analyzeMode != 0; }
+bool consoleUser() { return !game.xboardMode; }
 // Looked at only when the word is "a2a3": it may set the game up.
 bool blackToMoveFlag() { return isBlackToMoveFlag(); }
 
@@ -577,7 +579,7 @@ constexpr CommandHandler kCommands[] = {
 
 void dispatch() {
   for (const CommandHandler& c : kCommands) {
-    if (strcmp(commandWord, c.word) != 0) continue;
+    if (strcmp(driver.commandWord, c.word) != 0) continue;
     if (c.applies()) {
       c.run();
       return;
@@ -611,18 +613,18 @@ bool playEngineMove() {
   if (pos.gamePly >= kMaxGamePlies) {
     // The game record has no room for another ply of game and search.
     printf("Error (game too long): no room for another move after %d plies\n", pos.gamePly);
-    forceMode = 1;
+    game.forceMode = 1;
     return true;
   }
   if (!kingsInPlace()) {
-    forceMode = 1;  // wait, as after a game end, for a new game or set-up
+    game.forceMode = 1;  // wait, as after a game end, for a new game or set-up
     return true;
   }
   endgameTest();
   materialCensus();
-  if (futileNow) drawOffered = 1;
+  if (material.futileNow) driver.drawOffered = 1;
   const int64_t started = clockMilliseconds();
-  thinkForEngine(static_cast<int8_t>(maxDepth & 0xFF), true);
+  thinkForEngine(static_cast<int8_t>(driver.maxDepth & 0xFF), true);
   return playSearchedMove(started);
 }
 
@@ -634,29 +636,29 @@ bool playSearchedMove(int64_t started) {
   // The GUI ended the turn while the engine thought: no move; the loop
   // reads the line that ended it.
   if (search.turnAbandoned) return true;
-  if (bestMove.from == 0) {
+  if (driver.bestMove.from == 0) {
     // No legal move: the result is out and force mode set.
     // Otherwise the depth limit 0 allowed no search: searching again would
     // never end, so wait for another depth or "go".
-    if (!forceMode) {
+    if (!game.forceMode) {
       printf("Error (depth limit): a depth of 0 allows no search\n");
-      depthLimitHold = 1;
+      driver.depthLimitHold = 1;
     }
     return true;
   }
   if (resignationTest() || drawClaims()) return false;
-  if (useCoordinates)
-    coordinateText(bestMove, commandWord);
+  if (settings.useCoordinates)
+    coordinateText(driver.bestMove, driver.commandWord);
   else
-    formatMoveText(bestMove, commandWord);
-  printf("move %s\n", commandWord);
+    formatMoveText(driver.bestMove, driver.commandWord);
+  printf("move %s\n", driver.commandWord);
   noteMoveTime(clockMilliseconds() - started);
   displayBoard();
   // xboard takes every line beginning "move " for a move: comment it out.
-  printf(xboardMode ? "# move count = %d\n" : "move count = %d\n", moveCount);
+  printf(game.xboardMode ? "# move count = %d\n" : "move count = %d\n", driver.moveCount);
   // The move is on the board before the reports, so that a mating move,
   // after which the game is over, can be taken back like any other.
-  makeMove(bestMove);
+  makeMove(driver.bestMove);
   if (!afterMoveReports()) drawOffers();
   guessToPonder = expectedReply;
   return true;
@@ -710,7 +712,7 @@ ThinkingInput classifyPonderInput(const char* line) {
   if (carriedOutClockLine(line)) return inputAnswered;
   if (!lineIsGuess(line)) return inputEndsTurn;
   notePonderHit(line);
-  if (timeBudget == kPonderBudget) timeBudget = ponder.savedBudget;
+  if (game.timeBudget == kPonderBudget) game.timeBudget = ponder.savedBudget;
   setMoveTimeLimits(ponder.rootPly);
   retimeSearch();
   inputClassifier = classifyXboardInput;
@@ -733,29 +735,9 @@ void waitForTheOpponent(char* other) {
 }
 
 bool ponderWanted() {
-  return ponderOn && guessToPonder.from != 0 && (gameInitialised || positionEdited) && !forceMode && !analyzeMode &&
-         !depthLimitHold && engineSide != pos.sideToMove && pos.gamePly + 1 < kMaxGamePlies && !linesQueued() &&
-         !inputPending();
-}
-
-// The census flags, as a search of the guessed position leaves them: put
-// back when the opponent plays something else.
-struct CensusFlags {
-  uint8_t endgame, bare[2], pawnsOnly[2], insufficient, futile, futileNow;
-};
-CensusFlags saveCensus() {
-  return {endgameFlag, {bareKing[0], bareKing[1]}, {onlyPawns[0], onlyPawns[1]}, insufficientMaterial, futilePosition,
-          futileNow};
-}
-void restoreCensus(const CensusFlags& f) {
-  endgameFlag = f.endgame;
-  bareKing[0] = f.bare[0];
-  bareKing[1] = f.bare[1];
-  onlyPawns[0] = f.pawnsOnly[0];
-  onlyPawns[1] = f.pawnsOnly[1];
-  insufficientMaterial = f.insufficient;
-  futilePosition = f.futile;
-  futileNow = f.futileNow;
+  return ponderOn && guessToPonder.from != 0 && (driver.gameInitialised || game.positionEdited) && !game.forceMode &&
+         !game.analyzeMode && !driver.depthLimitHold && game.engineSide != pos.sideToMove &&
+         pos.gamePly + 1 < kMaxGamePlies && !linesQueued() && !inputPending();
 }
 
 // Plays the guessed reply on the board and searches the position without a
@@ -770,51 +752,53 @@ bool ponderOnGuess() {
   Move legal{};
   if (!findCoordinateMove(ponder.guessText, legal) || !sameMove(legal, guess)) return true;
 
-  const CensusFlags census = saveCensus();
+  // The census flags, as a search of the guessed position leaves them: put
+  // back when the opponent plays something else.
+  const MaterialState census = material;
   makeMove(guess);
   const uint64_t guessedKey = pos.hashKey[pos.gamePly];
   ponder.rootPly = pos.gamePly;
   ponder.hit = false;
-  ponder.savedBudget = timeBudget;
+  ponder.savedBudget = game.timeBudget;
   const bool endgameNow = endgameReachedNow();
   materialCensus();
-  const Move moveBefore = bestMove;
-  const int16_t scoreBefore = bestScore;
+  const Move moveBefore = driver.bestMove;
+  const int16_t scoreBefore = driver.bestScore;
 
-  timeBudget = kPonderBudget;
+  game.timeBudget = kPonderBudget;
   clearMoveTimeLimits();
   inputClassifier = classifyPonderInput;
   watchMoveNow = 1;
-  searchPosition(static_cast<int8_t>(maxDepth & 0xFF));
+  searchPosition(static_cast<int8_t>(driver.maxDepth & 0xFF));
   watchMoveNow = 0;
   inputClassifier = classifyXboardInput;
   char other[kLineSize] = "";
   if (!ponder.hit && !search.turnAbandoned) waitForTheOpponent(other);
-  if (timeBudget == kPonderBudget) timeBudget = ponder.savedBudget;
+  if (game.timeBudget == kPonderBudget) game.timeBudget = ponder.savedBudget;
   unmakeMove();  // the game goes on from the real position
 
   if (!ponder.hit) {
     // Nothing of the ponder search is kept but what the table learnt.
-    restoreCensus(census);
-    bestMove = moveBefore;
-    bestScore = scoreBefore;
+    material = census;
+    driver.bestMove = moveBefore;
+    driver.bestScore = scoreBefore;
     noLegalMove = 0;
     search.turnAbandoned = 0;
     if (other[0] != '\0') executeLine(other);
     return true;
   }
   // The opponent's move through the usual path, then the pondered move.
-  const Move found = bestMove;
-  const int16_t score = bestScore;
+  const Move found = driver.bestMove;
+  const int16_t score = driver.bestScore;
   executeLine(ponder.hitLine);
   if (pos.hashKey[pos.gamePly] != guessedKey || !enginesTurn()) {
     // Not the position pondered after all: the loop searches it anew.
     return true;
   }
-  bestMove = found;
-  bestScore = score;
+  driver.bestMove = found;
+  driver.bestScore = score;
   if (endgameNow) printf("\n[MorVane] endgame reached\n");
-  if (futileNow) drawOffered = 1;
+  if (material.futileNow) driver.drawOffered = 1;
   if (search.turnAbandoned) return true;
   return playSearchedMove(ponder.hitMs);
 }
@@ -826,9 +810,9 @@ void executeLine(const char* line) {
   memcpy(inputLine, line, length);
   inputLine[length] = '\0';
   if (inputLine[0] == '\n') return;
-  commandWord[0] = '\0';
-  if (sscanf(inputLine, "%255s", commandWord) != 1) return;  // no word at all
-  if (!xboardMode) printf("\n> ");
+  driver.commandWord[0] = '\0';
+  if (sscanf(inputLine, "%255s", driver.commandWord) != 1) return;  // no word at all
+  if (!game.xboardMode) printf("\n> ");
   dispatch();
 }
 
@@ -836,7 +820,7 @@ void commandLoop(const char* firstLine) {
   installXboardHooks();
   tableSetUpShown = printTableSetup;
   inputClassifier = classifyXboardInput;
-  lastBestScore = 0;
+  driver.lastBestScore = 0;
   repeatKingMoves = 0;
   if (firstLine != nullptr) executeLine(firstLine);
   char line[kLineSize];
@@ -844,7 +828,7 @@ void commandLoop(const char* firstLine) {
     if (analysisStale) {
       // The GUI changed the board under the analysis: analyse the new one.
       analysisStale = 0;
-      if (analyzeMode) commandAnalyze();
+      if (game.analyzeMode) commandAnalyze();
       continue;
     }
     // A turn that a line ended waits until the lines read while the engine

@@ -13,7 +13,7 @@ namespace {
 // In the protocol's coordinate form (use_coordinates), the moves of a line
 // are written as its move line is.
 void lineMoveText(const PathMove* p, char* out) {
-  if (useCoordinates) {
+  if (settings.useCoordinates) {
     coordinateText(p->move, out);
     return;
   }
@@ -53,8 +53,8 @@ void printLine(const PathMove* line) {
 }
 
 void printThinkingLine(const IterationReport& report) {
-  if (!postMode) return;
-  const bool mateNote = positionEdited && report.shortestMate;
+  if (!game.postMode) return;
+  const bool mateNote = game.positionEdited && report.shortestMate;
   const int depth = report.depth;
   const int shownDepth = (depth >= 1 && depth <= 31) ? depth : 0;
 
@@ -66,7 +66,7 @@ void printThinkingLine(const IterationReport& report) {
   if (mateNote) printf(" (%s)", "--> Shortest mate found!");
   printf("\n");
 
-  if (icsMode) {
+  if (game.icsMode) {
     printf("tellics whisper kibitz %2d ", shownDepth);
     printf("tellics whisper kibitz %d ", report.value);
     printf("tellics whisper kibitz %d ", elapsedCentiseconds(report.startSeconds));
@@ -82,10 +82,10 @@ void printSearchNotice(SearchNotice notice) {
       printf("Warning: startPly too big!\n");
       break;
     case noticeShortestMateStop:
-      if (postMode) printf("--> Shortest mate found, stop searching\n");
+      if (game.postMode) printf("--> Shortest mate found, stop searching\n");
       break;
     case noticeBestValueLoses:
-      if (postMode) printf("--> Best value loses, stop searching\n");
+      if (game.postMode) printf("--> Best value loses, stop searching\n");
       break;
   }
 }

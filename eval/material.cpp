@@ -5,17 +5,11 @@
 #include "config/settings.h"
 #include "core/gamestate.h"
 
-uint8_t endgameFlag = 0;
-
-uint8_t bareKing[2];
-uint8_t onlyPawns[2];
-uint8_t insufficientMaterial = 0;
-uint8_t futilePosition = 0;
-uint8_t futileNow = 0;
+constinit MaterialState material;
 
 void setPieceValues() {
   for (auto& value : pieceValue) value = 0;
-  const int* values = endgameFlag ? endgameValue : middlegameValue;
+  const int* values = material.endgameFlag ? settings.endgameValue : settings.middlegameValue;
   static constexpr PieceCode kindBits[6] = {pawnBit, knightBit, bishopBit, rookBit, queenBit, kingBit};
   for (int kind = 0; kind < 6; ++kind) {
     int value = values[kind] + (kind == 2 ? 10 : 0);
@@ -25,7 +19,7 @@ void setPieceValues() {
 }
 
 void materialCensus() {
-  futileNow = 0;
+  material.futileNow = 0;
   // counts[colour][kind]: pawns .. queens; kings are not counted.
   int counts[2][5] = {};
   for (int rank = 1; rank <= 8; ++rank) {
@@ -50,25 +44,25 @@ void materialCensus() {
   int bUnits = bp + bPieces;
   int total = wUnits + bUnits;
 
-  if (wUnits == 0) bareKing[White] = 1;
-  if (wPieces == 0 && wp > 0) onlyPawns[White] = 1;
-  if (bUnits == 0) bareKing[Black] = 1;
-  if (bPieces == 0 && bp > 0) onlyPawns[Black] = 1;
+  if (wUnits == 0) material.bareKing[White] = 1;
+  if (wPieces == 0 && wp > 0) material.onlyPawns[White] = 1;
+  if (bUnits == 0) material.bareKing[Black] = 1;
+  if (bPieces == 0 && bp > 0) material.onlyPawns[Black] = 1;
 
-  if (engineSide == White && wPieces == 1 && wp > 0) endgameFlag = 1;
-  if (engineSide == Black && bPieces == 1 && bp > 0) endgameFlag = 1;
-  if (wq == 0 && bq == 0) endgameFlag = 1;
+  if (game.engineSide == White && wPieces == 1 && wp > 0) material.endgameFlag = 1;
+  if (game.engineSide == Black && bPieces == 1 && bp > 0) material.endgameFlag = 1;
+  if (wq == 0 && bq == 0) material.endgameFlag = 1;
 
-  if (useInsufDraw && endgameFlag) {
-    if (total == 0) insufficientMaterial = 1;
-    if (total == 1 && (wb + bb == 1 || wn + bn == 1)) insufficientMaterial = 1;
+  if (settings.useInsufDraw && material.endgameFlag) {
+    if (total == 0) material.insufficientMaterial = 1;
+    if (total == 1 && (wb + bb == 1 || wn + bn == 1)) material.insufficientMaterial = 1;
   }
 
   // The sums are meant exactly as they stand (two black bishops qualify,
   // a white bishop against a black rook does not).
   if (total == 2 && (br + wr == 2 || wr + bb == 2 || wn + bn == 2 || wn == 2 || bn == 2)) {
-    futilePosition = 1;
-    futileNow = 1;
+    material.futilePosition = 1;
+    material.futileNow = 1;
   }
 
   setPieceValues();

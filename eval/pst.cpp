@@ -106,9 +106,9 @@ void buildEvalTables() {
         pieceSquareTable[2][colour][s] = bishopBaseTable[b];
         pieceSquareTable[3][colour][s] = rookBaseTable[b];
         pieceSquareTable[4][colour][s] = queenBaseTable[b];
-        pieceSquareTable[5][colour][s] = endgameFlag ? kingEndgameTable[b] : kingBaseTable[b];
+        pieceSquareTable[5][colour][s] = material.endgameFlag ? kingEndgameTable[b] : kingBaseTable[b];
       }
-      if (!endgameFlag) {
+      if (!material.endgameFlag) {
         pieceSquareTable[0][White][s] = static_cast<int16_t>(pawnBaseTable[b] + 54 - 6 * rank);
         pieceSquareTable[0][Black][s] = static_cast<int16_t>(pawnBaseTable[b] + 6 * rank);
       } else {

@@ -21,7 +21,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "board/makemove.h"
 #include "board/movegen.h"
@@ -50,48 +49,19 @@ volatile bool insideLoop = false;
 int inputFd = -1;
 
 // The start-up values of the state the commands touch: the shared and the
-// driver's flags, the settings and what the lower layers hand up.
+// driver's records, the settings and what the lower layers hand up.
 void resetEngineState() {
-  engineSide = Black;
-  forceMode = analyzeMode = icsMode = xboardMode = 0;
-  maxDepth = 96;
-  timeBudget = 0;
-  levelMoves = 40;
-  clockTime = timeIncrement = movesLeft = movesLeftTenth = 0;
-  clearTimeControls();
-  postMode = 1;
-  moveCount = 0;
-  concedeScore = 900;
-  resignCount = 3;
-  memoryCommandEnabled = 1;
+  settings = Settings{};
   // As if each input began with "memory 3": the smallest table (1.3 MB)
   // instead of 10 MB to allocate and clear at every "new".
-  requestedTtBits = 16;
-  gameInitialised = positionEdited = blackToMoveSetup = endgameFlag = moveNowRequest = bookThinkerMode = 0;
-  commandWord[0] = '\0';
-  depthLimitHold = 0;
-  bestMove = Move{0, 0, 0, 0, 0, 0};
-  bestScore = 0;
-  lastBestScore = 0.0f;
-  repeatKingMoves = 0;
-  resignCounter = 0;
-  drawOffered = futilePosition = futileNow = noLegalMove = 0;
-  futileOffers = drawRequests = 0;
-  insufficientMaterial = 0;
-
-  const int values[6] = {80, 300, 310, 500, 900, 3200};
-  memcpy(middlegameValue, values, sizeof values);
-  memcpy(endgameValue, values, sizeof values);
-  castleBonus = 80;
-  timeAdjust = 76;
-  useResign = useDrawOffer = useInsufDraw = useThreeFoldRep = useFiftyMoveRule = 0;
-  useNew = 0;
-  useBig1 = 1;
-  useBigAll = useDeep = useOld = 0;
-  showHashStats = 0;
-  lastUseResignValue = 0;
+  settings.requestedTtBits = 16;
+  game = GameFlags{};
+  driver = DriverState{};
+  timing = TimeControl{};
+  material = MaterialState{};
+  // The lower layers' flags that live outside any record, at their start-up values.
+  moveNowRequest = noLegalMove = repeatKingMoves = 0;
   keepMethod = keepNew;
-  setUseThreads(1);
 
   uciResetFrontEnd();
   // Fresh records of the thread's search and position.

@@ -24,7 +24,7 @@ int64_t readings = 0;
 }  // namespace
 
 static int simulatedClockGettime(clockid_t, timespec* now) {
-  const int64_t step = timeBudget / 8 > 1000 ? timeBudget / 8 : 1000;
+  const int64_t step = game.timeBudget / 8 > 1000 ? game.timeBudget / 8 : 1000;
   simulatedMs += step;
   ++readings;
   now->tv_sec = static_cast<time_t>(simulatedMs / 1000);

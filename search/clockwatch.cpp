@@ -23,7 +23,7 @@ namespace {
 // The main thread's look: the hard limit, the node limit and the input.
 bool mainThreadMustStop() {
   if (clockMilliseconds() >= search.hardDeadline || search.nodeCount >= nodeLimit) return true;
-  if (analyzeMode) return analysisInputWaiting();
+  if (game.analyzeMode) return analysisInputWaiting();
   if (watchMoveNow && inputClassifier != nullptr) {
     const ThinkingInput input = thinkingInput(inputClassifier);
     search.turnAbandoned = input == inputEndsTurn;

@@ -96,14 +96,14 @@ int16_t searchNode(int8_t depth, int16_t alpha, int16_t beta, PathMove*& pvSlot)
   // enough, and it may lie before the root.
   const uint16_t lastIrr = pos.lastIrreversible[ply];
   if (ply - lastIrr >= 100) {
-    if (useFiftyMoveRule) search.fiftyMoveDraw = 1;
+    if (settings.useFiftyMoveRule) search.fiftyMoveDraw = 1;
     ++search.leafCount;
     ++search.nodeCount;
     return 0;
   }
   for (int i = ply - 2; i >= lastIrr; i -= 2) {
     if (pos.hashKey[i] == key) {
-      if (useThreeFoldRep) search.repetitionDraw = 1;
+      if (settings.useThreeFoldRep) search.repetitionDraw = 1;
       ++search.leafCount;
       ++search.nodeCount;
       return 0;

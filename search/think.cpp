@@ -58,7 +58,7 @@ constexpr uint16_t kMaxStartPly = 455;
 bool timeToStop() {
   if (!reporting()) return helpersMustStop();
   if (clockMilliseconds() >= deadline || search.nodeCount >= nodeLimit) return true;
-  return analyzeMode && analysisInputWaiting();
+  return game.analyzeMode && analysisInputWaiting();
 }
 
 // Moves root move i to the front together with its line, keeping the order
@@ -103,7 +103,7 @@ struct Root {
 // The search-wide state: deadline and clock watch, counters, stop flag,
 // lines and the depth cap.
 int64_t rootBudget() {
-  int64_t budget = timeBudget;
+  int64_t budget = game.timeBudget;
   if (budget > budgetCap) budget = budgetCap;
   if (budget > hardTimeLimit) budget = hardTimeLimit;
   return budget;
@@ -134,9 +134,9 @@ void startSearch() {
   search.illegalTableMoves = 0;
 
   // checkCount is what the latest analysis left, not a fresh look at the root.
-  if (timeBudget >= 3000)
+  if (game.timeBudget >= 3000)
     depthCap = pins.checkCount != 0 ? 10 : 96;
-  else if (bareKing[pos.sideToMove] || onlyPawns[pos.sideToMove])
+  else if (material.bareKing[pos.sideToMove] || material.onlyPawns[pos.sideToMove])
     depthCap = 12;
 }
 
@@ -182,7 +182,8 @@ bool prepareRoot(Root& root, int8_t limit) {
   memset(search.historyTable, 0, sizeof search.historyTable);
   if (reporting()) {
     // Entries are never aged (timeStamp is on), so there is no sweep here.
-    if (transpo && showHashStats && searchHooks.tableRemaining) searchHooks.tableRemaining(countFilledEntries());
+    if (transpo && settings.showHashStats && searchHooks.tableRemaining)
+      searchHooks.tableRemaining(countFilledEntries());
     // The helpers start from this position, its tables built.
     buildEvalTables();
   }
@@ -294,7 +295,7 @@ bool iterate(Root& root, int d) {
     if (timeToStop()) search.stopFlag = 1;
     if (search.stopFlag) break;
     if (root.score == 10000 - d) {  // a mate in d plies: nothing shorter can be found
-      if (analyzeMode) {
+      if (game.analyzeMode) {
         search.shortestMateFound = 1;
       } else {
         notify(noticeShortestMateStop);
@@ -309,7 +310,7 @@ bool iterate(Root& root, int d) {
   }
   root.lastIterationElapsed = clockSeconds() - search.searchStartTime;
   addHistory(root.list[0], d);
-  if (!analyzeMode && root.score <= -9900) {
+  if (!game.analyzeMode && root.score <= -9900) {
     notify(noticeBestValueLoses);
     search.stopFlag = 1;
     root.stopDepth = d;
@@ -337,7 +338,7 @@ void finishSearch(Root& root, Move& bestMoveOut) {
   search.nodeCount -= search.nodeCredit;
   const uint32_t helpers = helperNodes();
   SearchStatistics stats{};
-  stats.detailed = showHashStats != 0;
+  stats.detailed = settings.showHashStats != 0;
   stats.tableOn = transpo != 0;
   stats.elapsedSeconds = root.lastIterationElapsed;
   stats.nodes = search.nodeCount + helpers;
@@ -348,7 +349,7 @@ void finishSearch(Root& root, Move& bestMoveOut) {
     int storeDepth = root.stopDepth - 1;
     if (storeDepth < 0) storeDepth = 0;  // a limit below 1 runs no iteration
     ttStore(pos.hashKey[pos.gamePly], storeDepth, boundExact, root.score, bestMoveOut, search.nodeCount + search.nodeCredit);
-    if (showHashStats) {
+    if (settings.showHashStats) {
       // Counted after the root's own entry, which they include.
       stats.filled = countFilledEntries();
       stats.fillPercent = fillPercentage();

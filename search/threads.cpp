@@ -31,10 +31,10 @@ void freshThreadState() {
 
 void startHelpers(ThreadJob job) {
   threadsStarted = 1;
-  if (useThreads <= 1) return;
+  if (settings.useThreads <= 1) return;
   rootCopy = pos;
   stopRequested.store(false, std::memory_order_relaxed);
-  threadsStarted = useThreads;
+  threadsStarted = settings.useThreads;
   for (int i = 0; i < threadsStarted; ++i) helperCounts[i].store(0, std::memory_order_relaxed);
   helperCount = startThreads(threadsStarted, job) ? threadsStarted - 1 : 0;
 }

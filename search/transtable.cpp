@@ -124,18 +124,18 @@ void allocTransTable() {
 
 void initTransTable() {
   transpo = ref = twoLevelTable = ttValue = ttMove = useFlag = timeStamp = 1;
-  int bits = requestedTtBits != 0 ? requestedTtBits : 19;
+  int bits = settings.requestedTtBits != 0 ? settings.requestedTtBits : 19;
   nrTtBits = bits;
   ageLimit = 720;
-  if (useNew)
+  if (settings.useNew)
     keepMethod = keepNew;
-  else if (useBig1)
+  else if (settings.useBig1)
     keepMethod = keepBig1;
-  else if (useBigAll)
+  else if (settings.useBigAll)
     keepMethod = keepBigAll;
-  else if (useDeep)
+  else if (settings.useDeep)
     keepMethod = keepDeep;
-  else if (useOld)
+  else if (settings.useOld)
     keepMethod = keepOld;
 
   allocTransTable();

@@ -22,19 +22,17 @@ namespace {
 
 void play(const char* text) { makeMove(findMove(text)); }
 
+// The castling bonus and the engine's side as a fresh process has them, before
+// and after each test.
 class MakeMove : public ::testing::Test {
  protected:
-  void SetUp() override {
-    savedBonus = castleBonus;
-    savedEngine = engineSide;
-  }
-  void TearDown() override {
-    castleBonus = savedBonus;
+  void SetUp() override { freshRecords(); }
+  void TearDown() override { freshRecords(); }
+  static void freshRecords() {
+    settings = Settings{};
+    game = GameFlags{};
     pos.castleBonusRaisedAt = 0;
-    engineSide = savedEngine;
   }
-  int savedBonus = 0;
-  Colour savedEngine = Black;
 };
 
 TEST_F(MakeMove, DoubleStepRecordAndKey) {
@@ -116,9 +114,9 @@ TEST_F(MakeMove, CastlingBonus) {
       {"engine Black, Black long", Black, "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8c8", 100, 200},
   };
   for (const BonusCase& c : cases) {
-    castleBonus = 80;
+    settings.castleBonus = 80;
     pos.castleBonusRaisedAt = 0;
-    engineSide = c.engine;
+    game.engineSide = c.engine;
     ASSERT_TRUE(setUpFen(c.fen)) << c.name;
     const Colour mover = pos.sideToMove;
     const bool isShort = std::strcmp(c.move + 2, "g1") == 0 || std::strcmp(c.move + 2, "g8") == 0;
@@ -131,7 +129,7 @@ TEST_F(MakeMove, CastlingBonus) {
     play(c.move);
     EXPECT_EQ(pos.positionalScore[mover] - before, c.bonus + tables) << c.name;
     EXPECT_EQ(castlingIncentive(), c.bonusAfter) << c.name;
-    EXPECT_EQ(castleBonus, 80) << c.name << ": the setting itself stays";
+    EXPECT_EQ(settings.castleBonus, 80) << c.name << ": the setting itself stays";
     EXPECT_EQ(pos.board[makeSquare(isShort ? 6 : 4, rank)], rookBit | mover) << c.name;
     unmakeMove();
     EXPECT_EQ(pos.positionalScore[mover], before) << c.name;
@@ -140,13 +138,13 @@ TEST_F(MakeMove, CastlingBonus) {
 }
 
 TEST_F(MakeMove, RaisedBonusLastsUntilASettingSetsIt) {
-  castleBonus = 80;
+  settings.castleBonus = 80;
   pos.castleBonusRaisedAt = 0;
-  engineSide = Black;
+  game.engineSide = Black;
   ASSERT_TRUE(setUpFen("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1"));
   play("e1g1");
   unmakeMove();
-  engineSide = White;  // for good: the side changing back does not undo it
+  game.engineSide = White;  // for good: the side changing back does not undo it
   EXPECT_EQ(castlingIncentive(), 200);
   const int16_t before = pos.positionalScore[White];
   play("e1g1");

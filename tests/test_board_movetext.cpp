@@ -15,21 +15,15 @@ namespace {
 
 class MoveText : public ::testing::Test {
  protected:
-  void SetUp() override {
-    savedBonus = castleBonus;
-    savedEngine = engineSide;
-    savedForce = forceMode;
-  }
-  void TearDown() override {
-    castleBonus = savedBonus;
+  void SetUp() override { freshRecords(); }
+  void TearDown() override { freshRecords(); }
+  // The settings and flags the texts read, as a fresh process has them.
+  static void freshRecords() {
+    settings = Settings{};
+    game = GameFlags{};
     pos.castleBonusRaisedAt = 0;
-    engineSide = savedEngine;
-    forceMode = savedForce;
     ignoreFirstEmptyMove = 0;
   }
-  int savedBonus = 0;
-  Colour savedEngine = Black;
-  uint8_t savedForce = 0;
 };
 
 constexpr const char* kCastleFen = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1";
@@ -65,8 +59,8 @@ TEST_F(MoveText, Formats) {
   };
   for (const FormatCase& c : cases) {
     ASSERT_TRUE(setUpFen(c.fen)) << c.name;
-    engineSide = c.engine;
-    forceMode = c.force;
+    game.engineSide = c.engine;
+    game.forceMode = c.force;
     char text[10];
     formatMoveText(findMove(c.move), text);
     EXPECT_STREQ(text, c.text) << c.name;
@@ -75,8 +69,8 @@ TEST_F(MoveText, Formats) {
     // The game record writes its text only when it is read: it must still
     // be the text of the moment the move was made, whatever changed since.
     makeMove(findMove(c.move));
-    engineSide = static_cast<Colour>(1 - c.engine);
-    forceMode = c.force ? 0 : 1;
+    game.engineSide = static_cast<Colour>(1 - c.engine);
+    game.forceMode = c.force ? 0 : 1;
     pieceLetter[knightBit | White] = pieceLetter[bishopBit | White] = pieceLetter[queenBit | White] = '?';
     char recorded[10];
     recordedMoveText(static_cast<uint16_t>(pos.gamePly - 1), recorded);
@@ -89,8 +83,8 @@ TEST_F(MoveText, RecordKeepsTheLettersOfTheMoveInput) {
   // The move input matches with letters of its own (none for pieces): a
   // typed move is recorded, and taken back, with those.
   ASSERT_TRUE(setUpFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"));
-  engineSide = Black;
-  forceMode = 1;
+  game.engineSide = Black;
+  game.forceMode = 1;
   parseMove("g1f3");
   ASSERT_EQ(pos.gamePly, 1);
   char recorded[10];
@@ -152,9 +146,9 @@ const ParseCase kParse[] = {
 TEST_F(MoveText, ParseMoveForms) {
   for (const ParseCase& c : kParse) {
     ASSERT_TRUE(setUpFen(c.fen)) << c.name;
-    forceMode = c.force;
-    engineSide = c.engine;
-    castleBonus = 80;
+    game.forceMode = c.force;
+    game.engineSide = c.engine;
+    settings.castleBonus = 80;
     pos.castleBonusRaisedAt = 0;
     ignoreFirstEmptyMove = 0;
     const uint64_t keyBefore = pos.hashKey[0];
@@ -178,7 +172,7 @@ TEST_F(MoveText, ParseMoveForms) {
 
 TEST_F(MoveText, FirstEmptyMoveAfterNewGameIsIgnored) {
   setUpBoard();
-  forceMode = 0;
+  game.forceMode = 0;
   ignoreFirstEmptyMove = 1;
   testing::internal::CaptureStdout();
   parseMove("");
@@ -189,7 +183,7 @@ TEST_F(MoveText, FirstEmptyMoveAfterNewGameIsIgnored) {
 
 TEST_F(MoveText, GameTooLongIsRefused) {
   setUpBoard();
-  forceMode = 0;
+  game.forceMode = 0;
   // Walk the record up to its limit with knight moves back and forth.
   const char* cycle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
   for (int i = 0; pos.gamePly < kMaxGamePlies; ++i) makeMove(findMove(cycle[i % 4]));

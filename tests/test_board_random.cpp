@@ -106,30 +106,29 @@ void crossCheckGenerators(const std::vector<Move>& moves, int game, int ply) {
 
 TEST(RandomGames, IncrementalStateMatchesRecomputation) {
   std::mt19937 random(12345);
-  const int savedBonus = castleBonus;
-  const Colour savedEngine = engineSide;
   int checkedMoves = 0;
   int kinds[6] = {};  // castling short, long, en passant, promotion, capture, double step
-  for (int game = 0; game < 120; ++game) {
-    const char* fen = kStarts[game % std::size(kStarts)];
+  for (int played = 0; played < 120; ++played) {
+    const char* fen = kStarts[played % std::size(kStarts)];
+    settings = Settings{};
+    game = GameFlags{};
     ASSERT_TRUE(setUpFen(fen)) << fen;
     // Alternate the engine's side: the castling bonus rule depends on it.
-    engineSide = (game / std::size(kStarts)) % 2 ? White : Black;
-    castleBonus = savedBonus;
+    game.engineSide = (played / std::size(kStarts)) % 2 ? White : Black;
     pos.castleBonusRaisedAt = 0;
     for (int ply = 0; ply < 120; ++ply) {
       std::vector<Move> moves = legalMoves();
-      crossCheckGenerators(moves, game, ply);
+      crossCheckGenerators(moves, played, ply);
       if (moves.empty()) break;
       const Snapshot before = take();
       for (const Move& m : moves) {
         makeMove(m);
         std::string problems = positionProblems();
-        ASSERT_EQ(problems, "") << "game " << game << " ply " << ply << " after " << coordinate(m)
+        ASSERT_EQ(problems, "") << "game " << played << " ply " << ply << " after " << coordinate(m)
                                 << " from " << fen;
         unmakeMove();
         ASSERT_EQ(difference(before, take()), "")
-            << "game " << game << " ply " << ply << " unmaking " << coordinate(m) << " from " << fen;
+            << "game " << played << " ply " << ply << " unmaking " << coordinate(m) << " from " << fen;
         ++checkedMoves;
         kinds[0] += (m.flags & flagCastleShort) != 0;
         kinds[1] += (m.flags & flagCastleLong) != 0;
@@ -143,12 +142,12 @@ TEST(RandomGames, IncrementalStateMatchesRecomputation) {
     // Take the whole game back: every ply's state returns, down to ply 0.
     while (pos.gamePly > 0) {
       unmakeMove();
-      ASSERT_EQ(positionProblems(), "") << "game " << game << " taking back to ply " << pos.gamePly;
+      ASSERT_EQ(positionProblems(), "") << "game " << played << " taking back to ply " << pos.gamePly;
     }
   }
-  castleBonus = savedBonus;
+  settings = Settings{};
+  game = GameFlags{};
   pos.castleBonusRaisedAt = 0;
-  engineSide = savedEngine;
   EXPECT_GT(checkedMoves, 50000);
   // Every special kind of move must have been exercised many times.
   for (int kind = 0; kind < 6; ++kind) EXPECT_GT(kinds[kind], 50) << "move kind " << kind;

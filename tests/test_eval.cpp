@@ -19,33 +19,20 @@ namespace {
 
 class Eval : public ::testing::Test {
  protected:
-  void SetUp() override {
-    savedEndgame = endgameFlag;
-    savedEngine = engineSide;
-    for (int k = 0; k < 6; ++k) {
-      savedMiddle[k] = middlegameValue[k];
-      savedEnd[k] = endgameValue[k];
-    }
-  }
-  void TearDown() override {
-    endgameFlag = savedEndgame;
-    engineSide = savedEngine;
-    for (int k = 0; k < 6; ++k) {
-      middlegameValue[k] = savedMiddle[k];
-      endgameValue[k] = savedEnd[k];
-    }
+  void SetUp() override { freshRecords(); }
+  void TearDown() override { freshRecords(); }
+  // The piece values, the phase, the census and the engine's side as a fresh
+  // process has them; the value table follows the values.
+  static void freshRecords() {
+    settings = Settings{};
+    game = GameFlags{};
+    material = MaterialState{};
     setPieceValues();
-    useInsufDraw = 0;
-    insufficientMaterial = futilePosition = futileNow = 0;
-    bareKing[0] = bareKing[1] = onlyPawns[0] = onlyPawns[1] = 0;
   }
-  uint8_t savedEndgame = 0;
-  Colour savedEngine = Black;
-  int savedMiddle[6] = {}, savedEnd[6] = {};
 };
 
 TEST_F(Eval, DefaultPieceValues) {
-  endgameFlag = 0;
+  material.endgameFlag = 0;
   setPieceValues();
   for (int code = 0; code < 128; ++code) {
     int expected = 0;
@@ -62,12 +49,12 @@ TEST_F(Eval, DefaultPieceValues) {
 }
 
 TEST_F(Eval, EndgameFlagSelectsEndgameValues) {
-  middlegameValue[2] = 300;
-  endgameValue[2] = 350;
-  endgameFlag = 0;
+  settings.middlegameValue[2] = 300;
+  settings.endgameValue[2] = 350;
+  material.endgameFlag = 0;
   setPieceValues();
   EXPECT_EQ(pieceValue[bishopBit], 310);
-  endgameFlag = 1;
+  material.endgameFlag = 1;
   setPieceValues();
   EXPECT_EQ(pieceValue[bishopBit | White], 360);
 }
@@ -79,7 +66,7 @@ TEST_F(Eval, InitialPositionalScores) {
   };
   const ScoreCase cases[] = {{0, 384, 336}, {1, 919, 336}};
   for (const ScoreCase& c : cases) {
-    endgameFlag = c.endgame;
+    material.endgameFlag = c.endgame;
     setUpBoard();
     testing::internal::CaptureStdout();
     buildEvalTables();
@@ -99,7 +86,7 @@ TEST_F(Eval, InitialPositionalScores) {
 }
 
 TEST_F(Eval, TableSelectionByPieceCode) {
-  endgameFlag = 0;
+  material.endgameFlag = 0;
   setUpBoard();
   buildEvalTables();
   EXPECT_EQ(GetEvalTable(pawnBit | White), pieceSquareTable[0][White]);
@@ -144,23 +131,23 @@ TEST_F(Eval, MaterialCensus) {
       {"knight against knight", "4kn2/8/8/8/8/8/8/1N2K3 w - - 0 1", Black, 0, 1, 0, 1},
   };
   for (const CensusCase& c : cases) {
-    endgameFlag = 0;
-    insufficientMaterial = futilePosition = futileNow = 0;
+    material.endgameFlag = 0;
+    material.insufficientMaterial = material.futilePosition = material.futileNow = 0;
     ASSERT_TRUE(setUpFen(c.fen)) << c.name;
-    engineSide = c.engine;
-    useInsufDraw = c.insufSwitch;
+    game.engineSide = c.engine;
+    settings.useInsufDraw = c.insufSwitch;
     materialCensus();
-    EXPECT_EQ(endgameFlag, c.endgame) << c.name;
-    EXPECT_EQ(insufficientMaterial, c.insufficient) << c.name;
-    EXPECT_EQ(futilePosition, c.futile) << c.name;
-    EXPECT_EQ(futileNow, c.futile) << c.name;
+    EXPECT_EQ(material.endgameFlag, c.endgame) << c.name;
+    EXPECT_EQ(material.insufficientMaterial, c.insufficient) << c.name;
+    EXPECT_EQ(material.futilePosition, c.futile) << c.name;
+    EXPECT_EQ(material.futileNow, c.futile) << c.name;
   }
-  bareKing[0] = bareKing[1] = 0;
+  material.bareKing[0] = material.bareKing[1] = 0;
   ASSERT_TRUE(setUpFen("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1"));
   materialCensus();
-  EXPECT_EQ(bareKing[Black], 1);
-  EXPECT_EQ(bareKing[White], 0);
-  EXPECT_EQ(onlyPawns[White], 1);
+  EXPECT_EQ(material.bareKing[Black], 1);
+  EXPECT_EQ(material.bareKing[White], 0);
+  EXPECT_EQ(material.onlyPawns[White], 1);
 }
 
 TEST_F(Eval, GeneratorIsTheDrand48Sequence) {

@@ -23,20 +23,18 @@ std::string run(const char* line) {
   return capturedOutput([&] { executeLine(line); });
 }
 
-// The commands below never reach the board: pretend a game is set up.
+// The start-up state, but for what the commands below need: they never reach
+// the board, so a game is pretended to be set up under xboard in force mode,
+// and the budgets come without time_adjust (0, as after a settings load).
 void freshDriver() {
-  xboardMode = 1;
-  gameInitialised = 1;
-  positionEdited = 0;
-  blackToMoveSetup = 0;
-  levelMoves = 40;
-  clockTime = timeIncrement = movesLeft = movesLeftTenth = 0;
-  clearTimeControls();
-  timeBudget = 0;
-  moveCount = 0;
-  timeAdjust = 0;
-  forceMode = 1;
-  depthLimitHold = 0;
+  settings = Settings{};
+  game = GameFlags{};
+  driver = DriverState{};
+  timing = TimeControl{};
+  game.xboardMode = 1;
+  driver.gameInitialised = 1;
+  settings.timeAdjust = 0;
+  game.forceMode = 1;
 }
 
 TEST(GameCommands, TimeBudgetFromLevelAndTime) {
@@ -55,12 +53,12 @@ TEST(GameCommands, TimeBudgetFromLevelAndTime) {
   };
   for (const Case& c : cases) {
     freshDriver();
-    timeAdjust = c.adjust;
-    movesLeft = c.movesLeftBefore;
+    settings.timeAdjust = c.adjust;
+    driver.movesLeft = c.movesLeftBefore;
     EXPECT_EQ(run(c.level), "") << c.level;
     EXPECT_EQ(run("time 30000\n"), "") << c.level;
-    EXPECT_EQ(clockTime, 30000);
-    EXPECT_EQ(timeBudget, c.budget) << c.level << " adjust " << c.adjust;
+    EXPECT_EQ(driver.clockTime, 30000);
+    EXPECT_EQ(game.timeBudget, c.budget) << c.level << " adjust " << c.adjust;
   }
   EXPECT_EQ(clockTimeBudget(1000, 0, 100, 0), 10000) << "a divisor below 1 is taken as 1";
   EXPECT_EQ(clockTimeBudget(2147483647, 2147483647, 0, 0), 2147483647) << "saturates";
@@ -84,23 +82,23 @@ TEST(GameCommands, LevelReadsMinutesSecondsAndFractionalIncrements) {
   };
   for (const Case& c : cases) {
     freshDriver();
-    clockTime = 9;
-    timeIncrement = 3;
-    incrementMs = 3000;
+    driver.clockTime = 9;
+    driver.timeIncrement = 3;
+    timing.incrementMs = 3000;
     EXPECT_EQ(run(c.line), "") << c.line;
-    EXPECT_EQ(levelMoves, c.moves) << c.line;
-    EXPECT_EQ(sessionMoves, c.sessionMoves) << c.line;
-    EXPECT_EQ(clockTime, c.clockTime) << c.line;
-    EXPECT_EQ(timeIncrement, c.increment) << c.line;
-    EXPECT_EQ(incrementMs, c.incrementMs) << c.line;
+    EXPECT_EQ(driver.levelMoves, c.moves) << c.line;
+    EXPECT_EQ(timing.sessionMoves, c.sessionMoves) << c.line;
+    EXPECT_EQ(driver.clockTime, c.clockTime) << c.line;
+    EXPECT_EQ(driver.timeIncrement, c.increment) << c.line;
+    EXPECT_EQ(timing.incrementMs, c.incrementMs) << c.line;
   }
   freshDriver();
   run("level 0 0:20 0.2\n");
   run("time 2000\n");
-  EXPECT_EQ(timeBudget, 400) << "the fraction of the increment counts in the budget";
-  levelMoves = 60;
+  EXPECT_EQ(game.timeBudget, 400) << "the fraction of the increment counts in the budget";
+  driver.levelMoves = 60;
   EXPECT_EQ(run("level x\n"), "Error (missing number): level\n");
-  EXPECT_EQ(levelMoves, 60);
+  EXPECT_EQ(driver.levelMoves, 60);
 }
 
 TEST(GameCommands, StAndSdSetBudgetAndDepth) {
@@ -122,21 +120,21 @@ TEST(GameCommands, StAndSdSetBudgetAndDepth) {
   };
   for (const Case& c : cases) {
     freshDriver();
-    maxDepth = 80;
-    timeBudget = 1234;
+    driver.maxDepth = 80;
+    game.timeBudget = 1234;
     EXPECT_EQ(run(c.line), c.reply) << c.line;
-    EXPECT_EQ(static_cast<int8_t>(maxDepth & 0xFF), c.depth) << c.line;
-    EXPECT_EQ(timeBudget, c.budget) << c.line;
+    EXPECT_EQ(static_cast<int8_t>(driver.maxDepth & 0xFF), c.depth) << c.line;
+    EXPECT_EQ(game.timeBudget, c.budget) << c.line;
   }
   freshDriver();
-  depthLimitHold = 1;
+  driver.depthLimitHold = 1;
   run("sd 0\n");
-  EXPECT_EQ(depthLimitHold, 1) << "depth 0 keeps the engine waiting";
+  EXPECT_EQ(driver.depthLimitHold, 1) << "depth 0 keeps the engine waiting";
   run("sd 3\n");
-  EXPECT_EQ(depthLimitHold, 0);
-  depthLimitHold = 1;
+  EXPECT_EQ(driver.depthLimitHold, 0);
+  driver.depthLimitHold = 1;
   run("go\n");
-  EXPECT_EQ(depthLimitHold, 0);
+  EXPECT_EQ(driver.depthLimitHold, 0);
 }
 
 TEST(GameCommands, GoComputesMovesLeftAndTheMoveNumber) {
@@ -156,40 +154,40 @@ TEST(GameCommands, GoComputesMovesLeftAndTheMoveNumber) {
   };
   for (const Case& c : cases) {
     freshDriver();
-    moveCount = c.moveCount;
-    blackToMoveSetup = c.blackToMove;
-    timeBudget = 3000;
+    driver.moveCount = c.moveCount;
+    driver.blackToMoveSetup = c.blackToMove;
+    game.timeBudget = 3000;
     pos.sideToMove = White;
     pos.gamePly = 1;  // not the set-up position: the side to move stays
     run("go\n");
-    EXPECT_EQ(movesLeft, c.movesLeft) << "moveCount " << c.moveCount;
-    EXPECT_EQ(timeBudget, c.budget) << "moveCount " << c.moveCount;
-    EXPECT_EQ(moveCount, c.moveCountAfter) << "moveCount " << c.moveCount;
-    EXPECT_EQ(forceMode, 0);
-    EXPECT_EQ(engineSide, White);
+    EXPECT_EQ(driver.movesLeft, c.movesLeft) << "moveCount " << c.moveCount;
+    EXPECT_EQ(game.timeBudget, c.budget) << "moveCount " << c.moveCount;
+    EXPECT_EQ(driver.moveCount, c.moveCountAfter) << "moveCount " << c.moveCount;
+    EXPECT_EQ(game.forceMode, 0);
+    EXPECT_EQ(game.engineSide, White);
   }
   pos.gamePly = 0;
 }
 
 TEST(GameCommands, WhiteBlackForceAndA2A3) {
   freshDriver();
-  bookThinkerMode = 0;
+  settings.bookThinkerMode = 0;
   run("white\n");
-  EXPECT_EQ(engineSide, Black);
+  EXPECT_EQ(game.engineSide, Black);
   run("black\n");
-  EXPECT_EQ(engineSide, White);
-  EXPECT_EQ(moveCount, 1);
-  bookThinkerMode = 1;
+  EXPECT_EQ(game.engineSide, White);
+  EXPECT_EQ(driver.moveCount, 1);
+  settings.bookThinkerMode = 1;
   run("white\n");
-  EXPECT_EQ(engineSide, White);
+  EXPECT_EQ(game.engineSide, White);
   run("force\n");
-  EXPECT_EQ(engineSide, Black);
-  EXPECT_EQ(forceMode, 1);
-  bookThinkerMode = 0;
-  moveCount = 0;
+  EXPECT_EQ(game.engineSide, Black);
+  EXPECT_EQ(game.forceMode, 1);
+  settings.bookThinkerMode = 0;
+  driver.moveCount = 0;
   run("a2a3\n");
-  EXPECT_EQ(blackToMoveSetup, 1);
-  blackToMoveSetup = 0;
+  EXPECT_EQ(driver.blackToMoveSetup, 1);
+  driver.blackToMoveSetup = 0;
 }
 
 TEST(GameCommands, TypedMoveCountsAndShiftsTheScore) {
@@ -207,42 +205,42 @@ TEST(GameCommands, TypedMoveCountsAndShiftsTheScore) {
   for (const Case& c : cases) {
     freshDriver();
     setUpBoard();
-    forceMode = c.force;
-    engineSide = Black;
-    castleBonus = 80;
-    bestScore = 0;
+    game.forceMode = c.force;
+    game.engineSide = Black;
+    settings.castleBonus = 80;
+    driver.bestScore = 0;
     run(c.line);
-    EXPECT_EQ(bestScore, c.score) << c.line << " force " << int{c.force};
-    EXPECT_EQ(moveCount, c.moveCount) << c.line << " force " << int{c.force};
+    EXPECT_EQ(driver.bestScore, c.score) << c.line << " force " << int{c.force};
+    EXPECT_EQ(driver.moveCount, c.moveCount) << c.line << " force " << int{c.force};
   }
-  bestScore = 0;
-  moveCount = 0;
+  driver.bestScore = 0;
+  driver.moveCount = 0;
 }
 
 TEST(Adjudication, ResignsOnTheThirdScoreBelowTheThreshold) {
-  useResign = 1;
-  concedeScore = 900;
-  resignCount = 3;
-  resignCounter = 0;
-  analyzeMode = 0;
-  icsMode = 0;
-  engineSide = White;
+  settings.useResign = 1;
+  settings.concedeScore = 900;
+  settings.resignCount = 3;
+  driver.resignCounter = 0;
+  game.analyzeMode = 0;
+  game.icsMode = 0;
+  game.engineSide = White;
   const std::string line = "[morvane] score is -901 | concede score is -900\n";
-  bestScore = -901;
+  driver.bestScore = -901;
   EXPECT_EQ(capturedOutput([] { EXPECT_FALSE(resignationTest()); }), line);
-  bestScore = -900;  // at the threshold: the count starts again
+  driver.bestScore = -900;  // at the threshold: the count starts again
   EXPECT_EQ(capturedOutput([] { EXPECT_FALSE(resignationTest()); }), "");
-  bestScore = -901;
+  driver.bestScore = -901;
   EXPECT_EQ(capturedOutput([] { EXPECT_FALSE(resignationTest()); }), line);
   EXPECT_EQ(capturedOutput([] { EXPECT_FALSE(resignationTest()); }), line);
   EXPECT_EQ(capturedOutput([] { EXPECT_TRUE(resignationTest()); }), line + "0-1 {White resigns}\nresign\n");
-  EXPECT_EQ(engineSide, Black);
-  EXPECT_EQ(forceMode, 1);
+  EXPECT_EQ(game.engineSide, Black);
+  EXPECT_EQ(game.forceMode, 1);
 
-  resignCounter = 0;
-  useResign = 0;
+  driver.resignCounter = 0;
+  settings.useResign = 0;
   EXPECT_EQ(capturedOutput([] { EXPECT_FALSE(resignationTest()); }), "") << "off: nothing at all";
-  bestScore = 0;
+  driver.bestScore = 0;
 }
 
 TEST(Adjudication, ScoreReportsAndTheMateAnnouncement) {
@@ -258,31 +256,31 @@ TEST(Adjudication, ScoreReportsAndTheMateAnnouncement) {
       {9998, "\nbest move score = +99.98\n", false},
       {9999, "\nbest move score = +99.99\n1-0 {White mates}\n", true},
   };
-  icsMode = 0;
+  game.icsMode = 0;
   for (const Case& c : cases) {
-    bestScore = c.score;
-    engineSide = White;
-    forceMode = 0;
+    driver.bestScore = c.score;
+    game.engineSide = White;
+    game.forceMode = 0;
     bool mate = false;
     EXPECT_EQ(capturedOutput([&] { mate = afterMoveReports(); }), c.line) << c.score;
     EXPECT_EQ(mate, c.mate) << c.score;
-    EXPECT_EQ(forceMode, c.mate ? 1 : 0) << c.score;
-    EXPECT_EQ(lastBestScore, static_cast<float>(c.score));
+    EXPECT_EQ(game.forceMode, c.mate ? 1 : 0) << c.score;
+    EXPECT_EQ(driver.lastBestScore, static_cast<float>(c.score));
     EXPECT_EQ(repeatKingMoves, c.score < 0 ? 1 : 0) << c.score;  // the generator follows a losing score
   }
-  bestScore = 0;
-  lastBestScore = 0;
+  driver.bestScore = 0;
+  driver.lastBestScore = 0;
   repeatKingMoves = 0;
 }
 
 TEST(Adjudication, DrawOffersAtMoveCountsAndInFutilePositions) {
-  useDrawOffer = 1;
-  analyzeMode = 0;
-  icsMode = 0;
-  drawOffered = 0;
-  futilePosition = 0;
-  futileOffers = 0;
-  bestScore = 0;
+  settings.useDrawOffer = 1;
+  game.analyzeMode = 0;
+  game.icsMode = 0;
+  driver.drawOffered = 0;
+  material.futilePosition = 0;
+  driver.futileOffers = 0;
+  driver.bestScore = 0;
   struct Step {
     int moveCount;
     const char* text;
@@ -292,53 +290,53 @@ TEST(Adjudication, DrawOffersAtMoveCountsAndInFutilePositions) {
       {301, "\noffer draw\n"},
   };
   for (const Step& s : steps) {
-    moveCount = s.moveCount;
+    driver.moveCount = s.moveCount;
     EXPECT_EQ(capturedOutput(drawOffers), s.text) << "move count " << s.moveCount;
   }
-  futilePosition = 1;
-  moveCount = 10;
+  material.futilePosition = 1;
+  driver.moveCount = 10;
   EXPECT_EQ(capturedOutput(drawOffers), "\n[MorVane] futile position\n\noffer draw\n");
   EXPECT_EQ(capturedOutput(drawOffers), "") << "once per process";
-  useDrawOffer = 0;
-  drawOffered = futilePosition = 0;
-  moveCount = 0;
+  settings.useDrawOffer = 0;
+  driver.drawOffered = material.futilePosition = 0;
+  driver.moveCount = 0;
 }
 
 TEST(Adjudication, DrawAnswerAcceptsFromMinus300) {
-  icsMode = 0;
-  drawRequests = 0;
-  drawOffered = 0;
+  game.icsMode = 0;
+  driver.drawRequests = 0;
+  driver.drawOffered = 0;
   const std::string accept = "\nMorvane accepts your offer!\n\noffer draw\n";
-  bestScore = -300;
+  driver.bestScore = -300;
   EXPECT_EQ(capturedOutput(answerDrawOffer), accept);
-  bestScore = -299;
+  driver.bestScore = -299;
   EXPECT_EQ(capturedOutput(answerDrawOffer).substr(0, 22), "\ndraw offer declined!\n");
-  EXPECT_EQ(drawRequests, 1);
-  drawOffered = 1;
+  EXPECT_EQ(driver.drawRequests, 1);
+  driver.drawOffered = 1;
   EXPECT_EQ(capturedOutput(answerDrawOffer), accept);
-  EXPECT_EQ(drawRequests, 1) << "an accepted offer is not counted";
-  drawOffered = 0;
-  drawRequests = 0;
-  bestScore = 0;
+  EXPECT_EQ(driver.drawRequests, 1) << "an accepted offer is not counted";
+  driver.drawOffered = 0;
+  driver.drawRequests = 0;
+  driver.bestScore = 0;
 }
 
 TEST(Adjudication, EndgameMessageOnceAndNotWhileAnalysing) {
   setUpBoard();
-  endgameFlag = 0;
-  analyzeMode = 0;
+  material.endgameFlag = 0;
+  game.analyzeMode = 0;
   EXPECT_EQ(capturedOutput(endgameTest), "") << "full material";
   clearPosition();
   setPieceLetters();
   placePiece(65, makeSquare(5, 1));
   placePiece(64, makeSquare(5, 8));
   placePiece(33, makeSquare(4, 1));
-  analyzeMode = 1;
+  game.analyzeMode = 1;
   EXPECT_EQ(capturedOutput(endgameTest), "");
-  analyzeMode = 0;
+  game.analyzeMode = 0;
   EXPECT_EQ(capturedOutput(endgameTest), "\n[MorVane] endgame reached\n");
-  EXPECT_EQ(endgameFlag, 1);
+  EXPECT_EQ(material.endgameFlag, 1);
   EXPECT_EQ(capturedOutput(endgameTest), "");
-  endgameFlag = 0;
+  material.endgameFlag = 0;
 }
 
 // Plays one legal move from -> to.
@@ -367,19 +365,19 @@ void knightRound() {
 
 TEST(Adjudication, ClaimsAreFactsOfTheGameRecord) {
   setUpBoard();
-  useThreeFoldRep = useFiftyMoveRule = useInsufDraw = 0;
-  insufficientMaterial = 0;
-  engineSide = Black;
+  settings.useThreeFoldRep = settings.useFiftyMoveRule = settings.useInsufDraw = 0;
+  material.insufficientMaterial = 0;
+  game.engineSide = Black;
   knightRound();
   EXPECT_FALSE(positionRepeatedTwice()) << "the position stood once before";
-  useThreeFoldRep = 1;
+  settings.useThreeFoldRep = 1;
   search.repetitionDraw = 1;  // whatever the search saw last does not count
   EXPECT_EQ(capturedOutput([] { EXPECT_FALSE(drawClaims()); }), "");
   knightRound();
   EXPECT_TRUE(positionRepeatedTwice());
   EXPECT_EQ(capturedOutput([] { EXPECT_TRUE(drawClaims()); }), "1/2-1/2 {Draw by three-fold repetition}\ngame is a draw\n");
-  EXPECT_EQ(forceMode, 1);
-  useThreeFoldRep = 0;
+  EXPECT_EQ(game.forceMode, 1);
+  settings.useThreeFoldRep = 0;
   EXPECT_EQ(capturedOutput([] { EXPECT_FALSE(drawClaims()); }), "") << "the rule is off";
 
   // One pawn move breaks the chain: earlier positions no longer count.
@@ -389,7 +387,7 @@ TEST(Adjudication, ClaimsAreFactsOfTheGameRecord) {
   knightRound();
   EXPECT_TRUE(positionRepeatedTwice());
   EXPECT_FALSE(fiftyMoveLimitReached());
-  useFiftyMoveRule = 1;
+  settings.useFiftyMoveRule = 1;
   search.fiftyMoveDraw = 1;
   EXPECT_EQ(capturedOutput([] { EXPECT_FALSE(drawClaims()); }), "");
   // a7-a6 was ply 10: 22 more rounds bring the count to 96 plies.
@@ -403,12 +401,12 @@ TEST(Adjudication, ClaimsAreFactsOfTheGameRecord) {
   EXPECT_TRUE(fiftyMoveLimitReached()) << "100 plies";
   EXPECT_EQ(capturedOutput([] { EXPECT_TRUE(drawClaims()); }), "1/2-1/2 {Draw by fifty move rule}\ngame is a draw\n");
 
-  useInsufDraw = 1;
-  insufficientMaterial = 1;
+  settings.useInsufDraw = 1;
+  material.insufficientMaterial = 1;
   EXPECT_EQ(capturedOutput([] { EXPECT_TRUE(drawClaims()); }),
             "1/2-1/2 {Draw by insufficient material}\ngame is a draw\n");
-  useThreeFoldRep = useFiftyMoveRule = useInsufDraw = 0;
-  insufficientMaterial = search.repetitionDraw = search.fiftyMoveDraw = 0;
+  settings.useThreeFoldRep = settings.useFiftyMoveRule = settings.useInsufDraw = 0;
+  material.insufficientMaterial = search.repetitionDraw = search.fiftyMoveDraw = 0;
 }
 
 }  // namespace

@@ -234,8 +234,8 @@ TEST(SearchNode, RepetitionAndFiftyMoveRuleGiveZeroAtOnce) {
     ASSERT_TRUE(setUpSearch(kInitial));
     for (int i = 0; i < c.shuffles; ++i) playMoves("g1f3 g8f6 f3g1 f6g8");
     search.startPly = pos.gamePly;
-    useThreeFoldRep = c.threeFold;
-    useFiftyMoveRule = c.fiftyMove;
+    settings.useThreeFoldRep = c.threeFold;
+    settings.useFiftyMoveRule = c.fiftyMove;
     search.repetitionDraw = search.fiftyMoveDraw = 0;
     search.nodeCount = search.leafCount = 0;
     PathMove* line = nullptr;
@@ -246,7 +246,7 @@ TEST(SearchNode, RepetitionAndFiftyMoveRuleGiveZeroAtOnce) {
     EXPECT_EQ(search.repetitionDraw, c.repetitionSet) << c.name;
     EXPECT_EQ(search.fiftyMoveDraw, c.fiftySet) << c.name;
   }
-  useThreeFoldRep = useFiftyMoveRule = 0;
+  settings.useThreeFoldRep = settings.useFiftyMoveRule = 0;
 
   // A fresh position clears both flags.
   ASSERT_TRUE(setUpSearch(kInitial));
@@ -289,7 +289,7 @@ TEST(SearchNode, MatesAndStalematesAreNotStored) {
 
 TEST(SearchNode, ExactEntryAsDeepAsTheNodeEndsIt) {
   ASSERT_TRUE(setUpSearch(kInitial));
-  engineSide = White;
+  game.engineSide = White;
   const Move tableMove = findMove("b1c3");
   ttStore(pos.hashKey[pos.gamePly], 3, boundExact, 77, tableMove, 5);
   lists.generateCalls = 0;
@@ -313,7 +313,7 @@ TEST(SearchNode, ExactEntryAsDeepAsTheNodeEndsIt) {
 
 TEST(SearchNode, CaptureLineIsMarkedWhereTheCaptureSearchBegan) {
   ASSERT_TRUE(setUpSearch("4k3/8/8/1q6/8/8/8/4KB2 w - - 0 1"));
-  engineSide = White;
+  game.engineSide = White;
   const uint16_t paths = search.allocatedPathMoves;
   PathMove* line = nullptr;
   const int16_t v = searchNode(0, -16000, 16000, line);
@@ -419,15 +419,15 @@ TEST(PathMoveText, WrittenFromTheNodeWhereItWasSetAndShiftedByTheMarks) {
   };
   for (const Case& c : kCases) {
     ASSERT_TRUE(setUpSearch(c.fen)) << c.name;
-    engineSide = c.engine;
-    forceMode = c.force;
+    game.engineSide = c.engine;
+    game.forceMode = c.force;
     const Move m = findMove(c.move);
     PathMove* p = newPathMove();
     setPathMoveText(p, m);
     // The text is read later, from another position and other switches.
     makeMove(m);
-    engineSide = static_cast<Colour>(1 - c.engine);
-    forceMode = static_cast<uint8_t>(1 - c.force);
+    game.engineSide = static_cast<Colour>(1 - c.engine);
+    game.forceMode = static_cast<uint8_t>(1 - c.force);
     EXPECT_EQ(textOf(p), c.plain) << c.name;
     EXPECT_FALSE(captureLineMarked(p)) << c.name;
     markCaptureLine(p);
@@ -440,13 +440,13 @@ TEST(PathMoveText, WrittenFromTheNodeWhereItWasSetAndShiftedByTheMarks) {
     EXPECT_EQ(textOf(p), c.marked) << c.name;
     // Set again, the record shows the new text whole.
     unmakeMove();
-    engineSide = c.engine;
-    forceMode = c.force;
+    game.engineSide = c.engine;
+    game.forceMode = c.force;
     setPathMoveText(p, m);
     EXPECT_EQ(textOf(p), c.plain) << c.name;
     freeLine(p);
   }
-  forceMode = 0;
+  game.forceMode = 0;
 
   // A record whose move was never set (its search was stopped) shows
   // nothing, and "." when marked.
@@ -465,8 +465,8 @@ TEST(PathMoveText, EveryMoveAndContextAsTheMarksInPlaceWouldShowIt) {
   for (const char* fen : kFens)
     for (int context = 0; context < 4; ++context) {
       ASSERT_TRUE(setUpSearch(fen));
-      engineSide = (context & 1) ? White : Black;
-      forceMode = static_cast<uint8_t>(context >> 1);
+      game.engineSide = (context & 1) ? White : Black;
+      game.forceMode = static_cast<uint8_t>(context >> 1);
       for (const Move& m : legalMoves()) {
         char text[10];
         formatMoveText(m, text);
@@ -485,14 +485,14 @@ TEST(PathMoveText, EveryMoveAndContextAsTheMarksInPlaceWouldShowIt) {
         freeLine(p);
       }
     }
-  forceMode = 0;
+  game.forceMode = 0;
 }
 
 // A line of these moves played from the position, recorded as the search
 // records them (White is the engine); the position is left where they end.
 PathMove* lineOf(const char* fen, const std::vector<const char*>& moves) {
   EXPECT_TRUE(setUpSearch(fen));
-  engineSide = White;
+  game.engineSide = White;
   PathMove* head = nullptr;
   PathMove** tail = &head;
   for (const char* t : moves) {
@@ -559,9 +559,9 @@ TEST(PrintThinkingLine, DepthValueTimeNodesAndLine) {
   search.nodeCount = 777;
   const std::regex elapsed(" 123[4-9] ");  // read a little after 12.345 s
   for (const Case& c : kCases) {
-    postMode = c.post;
-    icsMode = c.ics;
-    positionEdited = c.edited;
+    game.postMode = c.post;
+    game.icsMode = c.ics;
+    game.positionEdited = c.edited;
     search.shortestMateFound = c.mate;
     search.searchStartTime = clockSeconds() - 12.345;
     const IterationReport report{c.depth, c.value, search.nodeCount, search.searchStartTime, search.rootLines[0], c.mate != 0};
@@ -570,15 +570,15 @@ TEST(PrintThinkingLine, DepthValueTimeNodesAndLine) {
   }
   freeLine(search.rootLines[0]);
   search.rootLines[0] = nullptr;
-  postMode = 0;
-  icsMode = positionEdited = search.shortestMateFound = 0;
+  game.postMode = 0;
+  game.icsMode = game.positionEdited = search.shortestMateFound = 0;
 }
 
 TEST(Statistics, PrintedWhenShowHashStatsIsOn) {
   ASSERT_TRUE(setUpSearch("8/8/8/4k3/8/8/4P3/4K3 w - - 0 1"));
-  showHashStats = 1;
+  settings.showHashStats = 1;
   const ThinkResult r = runThink(3);
-  showHashStats = 0;
+  settings.showHashStats = 0;
   const std::string out = withoutBlankLines(r.output);
   EXPECT_NE(out.find("[0 positions remaining in transposition table]\n"), std::string::npos) << out;
   EXPECT_NE(out.find(std::to_string(search.nodeCount) + " nodes (int:" + std::to_string(search.interiorCount) +
@@ -597,9 +597,9 @@ TEST(Statistics, PrintedWhenShowHashStatsIsOn) {
 
 TEST(Think, ShortestMateStopsTheSearch) {
   ASSERT_TRUE(setUpSearch("r1bqkbnr/pppp1ppp/2n5/4p3/2B1P3/5Q2/PPPP1PPP/RNB1K1NR w KQkq - 4 4"));
-  postMode = 1;
+  game.postMode = 1;
   const ThinkResult r = runThink(8);
-  postMode = 0;
+  game.postMode = 0;
   EXPECT_EQ(r.score, 9999);
   EXPECT_EQ(coordinate(r.move), "f3f7");
   const std::string out = withoutBlankLines(r.output);
@@ -611,9 +611,9 @@ TEST(Think, ShortestMateStopsTheSearch) {
 TEST(Think, BestValueLosesStopsTheSearch) {
   // Black's only move walks into mate: the value is -9998 from depth 2 on.
   ASSERT_TRUE(setUpSearch("7k/8/6KQ/8/8/8/8/8 b - - 0 1"));
-  postMode = 1;
+  game.postMode = 1;
   const ThinkResult r = runThink(9);
-  postMode = 0;
+  game.postMode = 0;
   EXPECT_EQ(r.score, -9998);
   EXPECT_EQ(coordinate(r.move), "h8g8");
   const std::string out = withoutBlankLines(r.output);
@@ -627,9 +627,9 @@ TEST(Think, DeadlineAlreadyPassedPlaysTheFirstOrderedMove) {
   pos.lastMoveTo = 0;
   memset(search.historyTable, 0, sizeof search.historyTable);
   sortRootMoves(ordered.data(), static_cast<int>(ordered.size()));
-  postMode = 1;
+  game.postMode = 1;
   const ThinkResult r = runThink(6, 0, 250);
-  postMode = 0;
+  game.postMode = 0;
   EXPECT_EQ(r.score, 0);
   EXPECT_TRUE(sameMove(r.move, ordered[0])) << coordinate(r.move) << " instead of " << coordinate(ordered[0]);
   EXPECT_EQ(withoutBlankLines(r.output), "");
@@ -640,9 +640,9 @@ TEST(Think, DepthLimitZeroReturnsNoMove) {
   ASSERT_TRUE(setUpSearch("4k3/8/8/1q6/8/8/8/4KB2 w - - 0 1"));
   const uint16_t paths = search.allocatedPathMoves;
   search.startPly = 3;
-  postMode = 1;
+  game.postMode = 1;
   const ThinkResult r = runThink(0, kNoClock, 123);
-  postMode = 0;
+  game.postMode = 0;
   EXPECT_EQ(r.move.from, 0);
   EXPECT_EQ(r.score, 123);
   EXPECT_EQ(search.startPly, 3);
@@ -669,9 +669,9 @@ TEST(Think, NoLegalMoveAtTheRoot) {
   };
   for (const Case& c : kCases) {
     ASSERT_TRUE(setUpSearch(c.fen)) << c.name;
-    lastBestScore = c.lastScore;
-    useResign = c.resign;
-    engineSide = White;
+    driver.lastBestScore = c.lastScore;
+    settings.useResign = c.resign;
+    game.engineSide = White;
     const ThinkResult r = runThink(4, kNoClock, 55);
     EXPECT_EQ(withoutBlankLines(r.output), "") << c.name;
     EXPECT_EQ(r.move.from, 0) << c.name;
@@ -681,8 +681,8 @@ TEST(Think, NoLegalMoveAtTheRoot) {
     EXPECT_EQ(search.ttWrites, 0u) << c.name;
     // The driver's verdict on what the search handed up.
     EXPECT_EQ(withoutBlankLines(capturedOutput(reportNoLegalMove)), c.expected) << c.name;
-    EXPECT_EQ(engineSide, Black) << c.name;
-    EXPECT_EQ(forceMode, 1) << c.name;
+    EXPECT_EQ(game.engineSide, Black) << c.name;
+    EXPECT_EQ(game.forceMode, 1) << c.name;
   }
   // The next search stops after its first root move, and a root with moves
   // clears the verdict.
@@ -692,9 +692,9 @@ TEST(Think, NoLegalMoveAtTheRoot) {
   EXPECT_NE(next.move.from, 0);
   EXPECT_EQ(noLegalMove, 0);
   EXPECT_EQ(moveNowRequest, 0);
-  lastBestScore = 0.0f;
-  useResign = 0;
-  forceMode = moveNowRequest = 0;
+  driver.lastBestScore = 0.0f;
+  settings.useResign = 0;
+  game.forceMode = moveNowRequest = 0;
 }
 
 TEST(Think, DepthCapFollowsTheBudgetAndThePosition) {
@@ -714,24 +714,24 @@ TEST(Think, DepthCapFollowsTheBudgetAndThePosition) {
   };
   for (const Case& c : kCases) {
     ASSERT_TRUE(setUpSearch("4k3/8/8/8/8/8/3PP3/4K3 w - - 0 1")) << c.name;
-    bareKing[White] = c.bare;
-    onlyPawns[White] = c.pawnsOnly;
-    bareKing[Black] = onlyPawns[Black] = 1;  // the other side does not count
+    material.bareKing[White] = c.bare;
+    material.onlyPawns[White] = c.pawnsOnly;
+    material.bareKing[Black] = material.onlyPawns[Black] = 1;  // the other side does not count
     depthCap = c.before;
     pins.checkCount = c.checks;
     runThink(1, c.budget);
     EXPECT_EQ(depthCap, c.expected) << c.name;
   }
-  bareKing[White] = bareKing[Black] = onlyPawns[White] = onlyPawns[Black] = 0;
+  material.bareKing[White] = material.bareKing[Black] = material.onlyPawns[White] = material.onlyPawns[Black] = 0;
   depthCap = 96;
 }
 
 TEST(Think, TableMoveIsSearchedFirstAndTheResultStored) {
   ASSERT_TRUE(setUpSearch(kInitial));
-  postMode = 1;
+  game.postMode = 1;
   ttStore(pos.hashKey[pos.gamePly], 0, boundExact, 0, findMove("a2a3"), 1);
   ThinkResult r = runThink(3);
-  postMode = 0;
+  game.postMode = 0;
   std::istringstream lines(withoutBlankLines(r.output));
   std::string line;
   int depth = 0;
@@ -754,7 +754,7 @@ TEST(Think, TableMoveIsSearchedFirstAndTheResultStored) {
 
   // A stored move that cannot be played here is reported and not used.
   ttStore(pos.hashKey[pos.gamePly], 0, boundExact, 0, Move{squareOf("e4"), squareOf("e5"), 0, 0, 0, 0}, 1);
-  engineSide = White;
+  game.engineSide = White;
   r = runThink(1);
   EXPECT_NE(r.output.find("Illegal move: "), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("Error (Illegal move): "), std::string::npos) << r.output;  // only inside the tree

@@ -66,10 +66,10 @@ TEST(ParallelSearch, TheStatisticsCountEveryThreadsNodes) {
   ASSERT_TRUE(setUpSearch(kPositions[1], 18));
   const SearchHooks saved = searchHooks;
   searchHooks.statistics = keepNodes;
-  showHashStats = 1;
+  settings.showHashStats = 1;
   reportedNodes = 0;
   runThink(6);
-  showHashStats = 0;
+  settings.showHashStats = 0;
   searchHooks = saved;
   // The main thread's count is its own; the report adds the helpers'.
   EXPECT_GT(reportedNodes, search.nodeCount);

@@ -30,17 +30,19 @@ std::string command(const char* line) {
   return capturedOutput([&] { executeLine(line); });
 }
 
+// The start-up state, but for a pretended game under xboard in force mode,
+// budgets without time_adjust (0, as after a settings load) and a depth
+// limit below the default.
 void freshControls() {
-  xboardMode = 1;
-  gameInitialised = 1;
-  forceMode = 1;
-  timeAdjust = 0;
-  levelMoves = 40;
-  clockTime = timeIncrement = movesLeft = movesLeftTenth = 0;
-  timeBudget = 0;
-  maxDepth = 80;
-  clearTimeControls();
-  observedLagMs = 0;
+  settings = Settings{};
+  game = GameFlags{};
+  driver = DriverState{};
+  timing = TimeControl{};
+  game.xboardMode = 1;
+  driver.gameInitialised = 1;
+  game.forceMode = 1;
+  settings.timeAdjust = 0;
+  driver.maxDepth = 80;
 }
 
 // Every move runs to its hard limit and the GUI charges its lag on top, as
@@ -80,20 +82,20 @@ TEST(TimeControl, EveryMoveAtItsLimitStillNeverFlags) {
   };
   for (const Case& c : cases) {
     freshControls();
-    incrementMs = c.incrementMs;
-    sessionMoves = c.sessionMoves;
-    perMoveMs = c.perMoveMs;
+    timing.incrementMs = c.incrementMs;
+    timing.sessionMoves = c.sessionMoves;
+    timing.perMoveMs = c.perMoveMs;
     if (c.movesToGo) {
-      sessionMoves = 0;
-      moveOverheadMs = 10;
+      timing.sessionMoves = 0;
+      timing.moveOverheadMs = 10;
     }
     int64_t clock = c.baseMs;
     for (int move = 0; move < c.moves; ++move) {
       if (c.perMoveMs >= 0) clock = c.baseMs;  // each move has its own clock
-      if (c.movesToGo) movesToGoGiven = c.sessionMoves > 0 ? c.sessionMoves - move % c.sessionMoves : 0;
+      if (c.movesToGo) timing.movesToGoGiven = c.sessionMoves > 0 ? c.sessionMoves - move % c.sessionMoves : 0;
       if (c.baseMs >= 0) noteClock(clock / 10 * 10);  // "time" is in centiseconds
-      timeBudget = c.perMoveMs >= 0 ? static_cast<int>(c.perMoveMs)
-                                    : clockTimeBudget(static_cast<int>(clock / 10), c.incrementMs, 0, 0);
+      game.timeBudget = c.perMoveMs >= 0 ? static_cast<int>(c.perMoveMs)
+                                         : clockTimeBudget(static_cast<int>(clock / 10), c.incrementMs, 0, 0);
       setMoveTimeLimits(2 * move);
       ASSERT_GE(hardTimeLimit, 0) << c.name << " move " << move;
       ASSERT_LE(budgetCap, hardTimeLimit) << c.name << " move " << move;
@@ -110,9 +112,9 @@ TEST(TimeControl, EveryMoveAtItsLimitStillNeverFlags) {
       if (c.sessionMoves > 0 && (move + 1) % c.sessionMoves == 0) clock += c.baseMs;
     }
   }
-  observedLagMs = 0;
-  movesToGoGiven = 0;
-  moveOverheadMs = 0;
+  timing.observedLagMs = 0;
+  timing.movesToGoGiven = 0;
+  timing.moveOverheadMs = 0;
 }
 
 // What the clock charged before the search began comes off that move's limit
@@ -131,24 +133,24 @@ TEST(TimeControl, ReservesComeOffTheHardLimit) {
   };
   for (const Case& c : cases) {
     freshControls();
-    perMoveMs = c.perMoveMs;
+    timing.perMoveMs = c.perMoveMs;
     if (c.clockMs >= 0) noteClock(c.clockMs);
     setMoveTimeLimits(0);
     const int64_t plain = hardTimeLimit;
-    setUpDebtMs = c.debtMs;
-    moveOverheadMs = c.overheadMs;
+    timing.setUpDebtMs = c.debtMs;
+    timing.moveOverheadMs = c.overheadMs;
     setMoveTimeLimits(0);
     if (c.debtMs > 0) {
       EXPECT_EQ(hardTimeLimit, plain - c.debtMs) << c.name;
     } else {
       EXPECT_LT(hardTimeLimit, plain) << c.name;
     }
-    EXPECT_EQ(setUpDebtMs, 0) << c.name << ": the debt is paid once";
+    EXPECT_EQ(timing.setUpDebtMs, 0) << c.name << ": the debt is paid once";
     setMoveTimeLimits(0);
     if (c.overheadMs == 0) {
       EXPECT_EQ(hardTimeLimit, plain) << c.name << ": the next move has its whole limit";
     }
-    moveOverheadMs = 0;
+    timing.moveOverheadMs = 0;
   }
   clearMoveTimeLimits();
 }
@@ -180,13 +182,13 @@ TEST(TimeControl, DefaultBudgetOnlyWhenNoClockWasGiven) {
       start = end + 1;
     }
     setMoveTimeLimits(0);
-    EXPECT_EQ(timeBudget, c.budget) << c.commands;
+    EXPECT_EQ(game.timeBudget, c.budget) << c.commands;
     EXPECT_EQ(hardTimeLimit, c.hard) << c.commands;
   }
   freshControls();
   command("st 3\n");
   command("new\n");
-  EXPECT_EQ(perMoveMs, -1) << "\"new\" forgets the time control";
+  EXPECT_EQ(timing.perMoveMs, -1) << "\"new\" forgets the time control";
   clearMoveTimeLimits();
 }
 
@@ -234,14 +236,14 @@ TEST(TimeControl, HardLimitStopsTheTreeWithACompletedMove) {
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(setUpSearch(c.fen));
-    postMode = 1;
+    game.postMode = 1;
     freshControls();
-    engineClockMs = c.clockMs;
-    incrementMs = c.incrementMs;
-    sessionMoves = c.sessionMoves;
-    perMoveMs = c.perMoveMs;
-    timeBudget = c.perMoveMs >= 0 ? static_cast<int>(c.perMoveMs)
-                                  : clockTimeBudget(static_cast<int>(c.clockMs / 10), c.incrementMs, 0, 0);
+    timing.engineClockMs = c.clockMs;
+    timing.incrementMs = c.incrementMs;
+    timing.sessionMoves = c.sessionMoves;
+    timing.perMoveMs = c.perMoveMs;
+    game.timeBudget = c.perMoveMs >= 0 ? static_cast<int>(c.perMoveMs)
+                                       : clockTimeBudget(static_cast<int>(c.clockMs / 10), c.incrementMs, 0, 0);
     setMoveTimeLimits(pos.gamePly);
     const int64_t hard = hardTimeLimit;
     const uint16_t liveLists = lists.allocatedMoveLists, lines = search.allocatedPathMoves;
@@ -250,7 +252,7 @@ TEST(TimeControl, HardLimitStopsTheTreeWithACompletedMove) {
 
     simulatedClockStep = 1;
     simulatedClockNow = 0;
-    const ThinkResult interrupted = runThink(80, timeBudget);
+    const ThinkResult interrupted = runThink(80, game.timeBudget);
     const int64_t elapsed = simulatedClockNow;
     simulatedClockStep = 0;
     const std::string row = std::string(c.fen) + " clock " + std::to_string(c.clockMs) + " st " +
@@ -288,7 +290,7 @@ TEST(TimeControl, HardLimitStopsTheTreeWithACompletedMove) {
     EXPECT_TRUE(sameMove(interrupted.move, complete.move) || sameMove(interrupted.move, before.move))
         << row << " depth " << depth;
   }
-  postMode = 0;
+  game.postMode = 0;
 }
 
 long long msSince(std::chrono::steady_clock::time_point start) {

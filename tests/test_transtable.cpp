@@ -49,9 +49,9 @@ class TransTable : public testing::Test {
 
 TEST(TransTableStartUp, DefaultSizeLinesAndLevels) {
   ASSERT_TRUE(setUpFen(kInitial));
-  requestedTtBits = 0;
-  useNew = useBigAll = useDeep = useOld = 0;
-  useBig1 = 1;
+  settings.requestedTtBits = 0;
+  settings.useNew = settings.useBigAll = settings.useDeep = settings.useOld = 0;
+  settings.useBig1 = 1;
   const std::string out = capturedOutput([] {
     initTransTable();
     printTableSetup();
@@ -97,20 +97,20 @@ TEST(TransTableStartUp, NewAndClearedTablesAreEmpty) {
   };
   constexpr Case kCases[] = {{"same size", 16}, {"larger", 17}, {"cleared", 0}, {"smaller", 16}, {"cleared", 0}};
   ASSERT_TRUE(setUpFen(kInitial));
-  requestedTtBits = 16;
+  settings.requestedTtBits = 16;
   capturedOutput([] { initTransTable(); });
   for (const Case& c : kCases) {
     const uint32_t before = uint32_t{2} << nrTtBits;
     for (uint32_t i = 0; i < before; ++i) transTable[i].lockWord = boundExact;
     if (c.bits != 0) {
-      requestedTtBits = c.bits;
+      settings.requestedTtBits = c.bits;
       capturedOutput([] { initTransTable(); });
     } else {
       clearTransTable();
     }
     EXPECT_EQ(countFilledEntries(), 0u) << c.step << ", 2^" << nrTtBits + 1 << " entries";
   }
-  requestedTtBits = 0;
+  settings.requestedTtBits = 0;
 }
 
 TEST(TransTableStartUp, LargeBlockIsZeroAlignedAndWritableToItsEnd) {
@@ -134,9 +134,9 @@ TEST(TransTableStartUp, LargeBlockIsZeroAlignedAndWritableToItsEnd) {
 }
 
 TEST(TransTableStartUp, TooSmallTableEndsTheProcess) {
-  requestedTtBits = 7;  // B - 1 = 6 index bits cannot hold the depth field
+  settings.requestedTtBits = 7;  // B - 1 = 6 index bits cannot hold the depth field
   EXPECT_EXIT(initTransTable(), testing::ExitedWithCode(0), "");
-  requestedTtBits = 0;
+  settings.requestedTtBits = 0;
 }
 
 TEST(TransTableStartUp, KeepMethodFromSettingsByPriority) {
@@ -152,16 +152,17 @@ TEST(TransTableStartUp, KeepMethodFromSettingsByPriority) {
       {0, 0, 0, 0, 1, keepNew, keepOld},
       {0, 0, 0, 0, 0, keepDeep, keepDeep},  // nothing chosen: stays
   };
-  requestedTtBits = 16;
+  settings.requestedTtBits = 16;
   for (const Case& c : kCases) {
-    useNew = c.useNew, useBig1 = c.useBig1, useBigAll = c.useBigAll, useDeep = c.useDeep, useOld = c.useOld;
+    settings.useNew = c.useNew, settings.useBig1 = c.useBig1, settings.useBigAll = c.useBigAll,
+    settings.useDeep = c.useDeep, settings.useOld = c.useOld;
     keepMethod = c.before;
     capturedOutput([] { initTransTable(); });
     EXPECT_EQ(keepMethod, c.expected) << "New " << c.useNew << " Big1 " << c.useBig1 << " BigAll " << c.useBigAll
                                       << " Deep " << c.useDeep << " Old " << c.useOld;
   }
-  useNew = useBigAll = useDeep = useOld = 0;
-  useBig1 = 1;
+  settings.useNew = settings.useBigAll = settings.useDeep = settings.useOld = 0;
+  settings.useBig1 = 1;
 }
 
 TEST_F(TransTable, StoreAndProbeKeepEveryField) {

@@ -49,10 +49,10 @@ void setUpEngine() {
 
 int main() {
   setUpEngine();
-  postMode = 0;
-  analyzeMode = 0;
-  forceMode = 0;
-  timeBudget = 1000000000;  // no clock stop: depth limits only
+  game.postMode = 0;
+  game.analyzeMode = 0;
+  game.forceMode = 0;
+  game.timeBudget = 1000000000;  // no clock stop: depth limits only
 
   uint64_t totalNodes = 0;
   int64_t totalMs = 0;
@@ -64,8 +64,8 @@ int main() {
       return 1;
     }
     clearTransTable();
-    endgameFlag = 0;
-    engineSide = pos.sideToMove;
+    material.endgameFlag = 0;
+    game.engineSide = pos.sideToMove;
     materialCensus();
 
     Move move{};

@@ -16,9 +16,9 @@ bool setUpSearch(const char* fen, int ttBits) {
   if (!setUpFen(fen)) return false;
   buildPackingTables();
   if (transTable == nullptr || nrTtBits != ttBits - 1) {
-    requestedTtBits = ttBits;
-    useNew = useBigAll = useDeep = useOld = 0;
-    useBig1 = 1;
+    settings.requestedTtBits = ttBits;
+    settings.useNew = settings.useBigAll = settings.useDeep = settings.useOld = 0;
+    settings.useBig1 = 1;
     capturedOutput([] { initTransTable(); });
   } else {
     clearTransTable();
@@ -26,28 +26,28 @@ bool setUpSearch(const char* fen, int ttBits) {
   transpo = ref = twoLevelTable = ttValue = ttMove = useFlag = timeStamp = 1;
   keepMethod = keepBig1;
   search.ttReads = search.ttHits = search.ttWrites = search.ttCollisions = 0;
-  postMode = 0;
-  forceMode = 0;
-  analyzeMode = 0;
-  icsMode = 0;
-  positionEdited = 0;
+  game.postMode = 0;
+  game.forceMode = 0;
+  game.analyzeMode = 0;
+  game.icsMode = 0;
+  game.positionEdited = 0;
   moveNowRequest = 0;
-  lastBestScore = 0.0f;
+  driver.lastBestScore = 0.0f;
   repeatKingMoves = 0;
-  bestScore = 0;
-  endgameFlag = 0;
+  driver.bestScore = 0;
+  material.endgameFlag = 0;
   search.startPly = pos.gamePly;
   return true;
 }
 
 ThinkResult runThink(int limit, int budget, int16_t startScore) {
-  timeBudget = budget;
-  bestScore = startScore;
-  bestMove = Move{};
-  engineSide = pos.sideToMove;  // as the driver does before every search
+  game.timeBudget = budget;
+  driver.bestScore = startScore;
+  driver.bestMove = Move{};
+  game.engineSide = pos.sideToMove;  // as the driver does before every search
   ThinkResult r;
-  r.output = capturedOutput([&] { think(static_cast<int8_t>(limit), bestMove, bestScore); });
-  r.move = bestMove;
-  r.score = bestScore;
+  r.output = capturedOutput([&] { think(static_cast<int8_t>(limit), driver.bestMove, driver.bestScore); });
+  r.move = driver.bestMove;
+  r.score = driver.bestScore;
   return r;
 }
