@@ -148,6 +148,31 @@ bool playCoordinateMove(const char* text) {
   return true;
 }
 
+int legalLineLength(const PathMove* line, int limit) {
+  // Nothing the search counts or keeps may change: the generation counters
+  // and the castling incentive's raise are put back with the position.
+  const uint32_t calls = lists.generateCalls, generated = lists.generatedMoves;
+  const uint32_t raisedAt = pos.castleBonusRaisedAt;
+  int n = 0;
+  for (const PathMove* p = line; p != nullptr && p->move.from != 0 && n < limit && pos.gamePly < kRecordSize - 1;
+       p = p->next) {
+    Move* list = nullptr;
+    uint16_t count = 0;
+    generateMoves(list, count);
+    bool legal = false;
+    for (uint16_t i = 0; i < count && !legal; ++i) legal = sameMove(list[i], p->move);
+    if (count > 0) releaseMoveList(list);
+    if (!legal) break;
+    makeMove(p->move);
+    ++n;
+  }
+  for (int i = 0; i < n; ++i) unmakeMove();
+  lists.generateCalls = calls;
+  lists.generatedMoves = generated;
+  pos.castleBonusRaisedAt = raisedAt;
+  return n;
+}
+
 Move firstLegalMove() {
   Move* list = nullptr;
   uint16_t count = 0;

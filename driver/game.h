@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/types.h"
+#include "search/tree.h"
 
 // A new game: the settings file, the tables, the initial position and the
 // game's flags. The set-up's printed lines are the front end's.
@@ -26,6 +27,10 @@ const char* setUpFenPosition(const char* fen);
 // king's move (e1g1), a promotion by its letter (e7e8n; none means a queen).
 bool findCoordinateMove(const char* text, Move& move);
 bool playCoordinateMove(const char* text);
+// How many of the line's first moves (at most limit) can be played in turn
+// from the current position, which is left as it was: a front end reports
+// no further, so a GUI never reads a move that is illegal where it stands.
+int legalLineLength(const PathMove* line, int limit);
 // The first legal move of the position, or a move with from 0 when none.
 Move firstLegalMove();
 

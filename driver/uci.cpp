@@ -257,15 +257,17 @@ void uciIterationDone(const IterationReport& r) {
   const uint64_t nps = ms > 0 ? static_cast<uint64_t>(r.nodes) * 1000 / static_cast<uint64_t>(ms) : 0;
   int n = snprintf(line, sizeof line, "info depth %d score %s nodes %lu nps %llu time %lld pv", r.depth, score,
                    static_cast<unsigned long>(r.nodes), static_cast<unsigned long long>(nps), static_cast<long long>(ms));
-  for (const PathMove* p = r.line; p != nullptr && p->move.from != 0 && n < static_cast<int>(sizeof line) - 8;
-       p = p->next) {
+  // Each move takes at most 6 characters: the line fits however long it is.
+  const int moves = legalLineLength(r.line, (static_cast<int>(sizeof line) - n - 8) / 6);
+  int written = 0;
+  for (const PathMove* p = r.line; written < moves; p = p->next, ++written) {
     char text[8];
     coordinateText(p->move, text);
     n += snprintf(line + n, sizeof line - static_cast<size_t>(n), " %s", text);
   }
   say("%s", line);
   reportedFirstMove = r.line != nullptr ? r.line->move : Move{};
-  reportedReply = r.line != nullptr && r.line->next != nullptr ? r.line->next->move : Move{};
+  reportedReply = moves >= 2 ? r.line->next->move : Move{};
   reportedDepth = r.depth;
 }
 

@@ -17,6 +17,8 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/position.h"
+#include "driver/game.h"
+#include "search/tree.h"
 #include "tests/support/engine.h"
 #include "tests/support/transcript.h"
 
@@ -330,6 +332,62 @@ TEST(GamePlay, WhiteCastlesLongAgainstTheEngine) {
 TEST(GamePlay, BlackCastlesShortAgainstTheEngine) {
   playGame({"black castles short", "xboard\nprotover 2\nnew\nsd 2\ngo\n", "", White,
             {"e8g8", "g8f6", "g7g6", "f8g7"}, 23});
+}
+
+// A reported line stops before its first move that is illegal where it
+// stands (a record left from another line), and the position is kept.
+TEST(GamePlay, AReportedLineStopsBeforeAnIllegalMove) {
+  struct Case {
+    const char* fen;
+    std::vector<std::string> line;  // moves legal in turn, then the stale one
+    const char* stale;              // legal after staleAt moves of the line, nullptr for none
+    size_t staleAt;
+    int limit;
+    int expected;
+  };
+  const char* start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+  const char* rook = "4r1k1/8/8/2B5/2P5/8/8/2K5 w - - 0 1";
+  const Case kCases[] = {
+      {start, {"e2e4", "e7e5", "g1f3"}, nullptr, 0, 10, 3},
+      {start, {"e2e4", "e7e5"}, "e2e4", 0, 10, 2},  // the pawn has left e2
+      {start, {"e2e4", "e7e5", "g1f3"}, nullptr, 0, 2, 2},
+      // The rook on e8 takes on e3; its move from e8 after that is stale.
+      {rook, {"c5e3", "e8e3", "c4c5"}, "e8f8", 1, 10, 3},
+      {rook, {"c5e3"}, "e8f8", 1, 10, 2},
+  };
+  for (const Case& c : kCases) {
+    ASSERT_TRUE(setUpFen(c.fen)) << c.fen;
+    Move stale{};
+    std::vector<Move> moves;
+    for (size_t i = 0; i <= c.line.size(); ++i) {
+      if (c.stale != nullptr && i == c.staleAt) {
+        ASSERT_TRUE(findCoordinateMove(c.stale, stale)) << c.stale;
+      }
+      if (i == c.line.size()) break;
+      Move m{};
+      ASSERT_TRUE(findCoordinateMove(c.line[i].c_str(), m)) << c.line[i];
+      moves.push_back(m);
+      makeMove(m);
+    }
+    for (size_t i = 0; i < moves.size(); ++i) unmakeMove();
+    if (c.stale != nullptr) moves.push_back(stale);
+    PathMove* line = nullptr;
+    for (auto it = moves.rbegin(); it != moves.rend(); ++it) {
+      PathMove* p = newPathMove();
+      p->move = *it;
+      p->next = line;
+      line = p;
+    }
+    const uint64_t key = pos.hashKey[pos.gamePly];
+    const uint16_t ply = pos.gamePly;
+    const uint32_t calls = lists.generateCalls;
+    EXPECT_EQ(legalLineLength(line, c.limit), c.expected) << c.fen << " " << moves.size() << " moves";
+    EXPECT_EQ(pos.gamePly, ply);
+    EXPECT_EQ(pos.hashKey[pos.gamePly], key);
+    EXPECT_EQ(lists.generateCalls, calls);
+    EXPECT_EQ(lists.allocatedMoveLists, 0);
+    freeLine(line);
+  }
 }
 
 }  // namespace
