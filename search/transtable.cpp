@@ -81,6 +81,18 @@ inline bool holdsKey(const TtEntry& e, uint32_t lo, uint32_t hi) {
   return (e.keyHigh ^ checkWord(e)) == hi && (e.lockWord >> nrTtBits) == (lo >> nrTtBits);
 }
 
+// holdsKey for a slot whose lockWord is already in e: the other fields are
+// loaded only when the low word's bits agree (most entries of another
+// position are told by them alone).
+inline bool loadIfHolds(const TtEntry& slot, uint32_t lo, uint32_t hi, TtEntry& e) {
+  if ((e.lockWord >> nrTtBits) != (lo >> nrTtBits)) return false;
+  e.keyHigh = loadField(slot.keyHigh);
+  e.moveWord = loadField(slot.moveWord);
+  e.subtreeNodes = loadField(slot.subtreeNodes);
+  e.stamp = loadField(slot.stamp);
+  return (e.keyHigh ^ checkWord(e)) == hi;
+}
+
 inline void unpack(const TtEntry& e, TtHit& hit) {
   hit.bound = static_cast<uint8_t>(e.lockWord & 3);
   hit.depth = static_cast<uint8_t>((e.lockWord >> 2) & 31);
@@ -196,12 +208,13 @@ bool ttProbe(uint64_t key, TtHit& hit) {
   const uint32_t i = lo & (size - 1);
 
   ++search.ttReads;
-  TtEntry e = loadRaw(transTable[i]);
+  TtEntry e;
+  e.lockWord = loadField(transTable[i].lockWord);
   if ((e.lockWord & 3) == 0) return false;  // an empty first level ends the probe
-  if (!holdsKey(e, lo, hi)) {
+  if (!loadIfHolds(transTable[i], lo, hi, e)) {
     ++search.ttReads;
-    e = loadRaw(transTable[i + size]);
-    if ((e.lockWord & 3) == 0 || !holdsKey(e, lo, hi)) return false;
+    e.lockWord = loadField(transTable[i + size].lockWord);
+    if ((e.lockWord & 3) == 0 || !loadIfHolds(transTable[i + size], lo, hi, e)) return false;
   }
   ++search.ttHits;
   unpack(e, hit);
