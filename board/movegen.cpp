@@ -354,12 +354,13 @@ Out allMoves(Out out) {
   if (pins.checkCount > 0) {
     out = evasions<c, W>(out, run);
   } else {
-    const int pieces = pos.pieceCount[c];
     const Square ep = pos.epSquare[pos.gamePly];
-    for (int i = 0; i < pieces; ++i) {
-      const Square s = pos.pieceList[c][i].square;
+    // One pointer over the list: the thread's record is addressed once.
+    const PieceEntry* const end = pos.pieceList[c] + pos.pieceCount[c];
+    for (const PieceEntry* entry = pos.pieceList[c]; entry != end; ++entry) {
+      const Square s = entry->square;
       const int16_t pin = pins.pinDirection[s];
-      const PieceCode piece = pos.pieceList[c][i].piece;
+      const PieceCode piece = entry->piece;
       if (piece & pawnBit) {
         out = pawnMoves<c, W>(out, s, ep);
       } else if (piece & knightBit) {
@@ -492,11 +493,11 @@ Out captureMoves(Out out) {
     KingRun run;
     out = evasions<c, true>(out, run);
   } else {
-    const int pieces = pos.pieceCount[c];
     const Square ep = pos.epSquare[pos.gamePly];
-    for (int i = 0; i < pieces; ++i) {
-      const Square s = pos.pieceList[c][i].square;
-      const PieceCode piece = pos.pieceList[c][i].piece;
+    const PieceEntry* const end = pos.pieceList[c] + pos.pieceCount[c];
+    for (const PieceEntry* entry = pos.pieceList[c]; entry != end; ++entry) {
+      const Square s = entry->square;
+      const PieceCode piece = entry->piece;
       const int16_t pin = pins.pinDirection[s];
       if (piece & pawnBit) {
         out = pawnCaptureMoves<c>(out, s, ep);
