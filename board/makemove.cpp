@@ -54,8 +54,14 @@ inline void appendToList(Colour c, Square s, PieceCode piece) {
   pos.kindMasks[c] |= kKindLanes.bits[piece] << index;
 }
 
-// A piece of the list changes kind (a promotion, or its undoing).
-inline void changeKind(Colour c, uint8_t index, PieceCode piece) {
+// The piece on s changes (a promotion, or its undoing): board, list entry
+// and both masks.
+inline void replacePiece(Colour c, Square s, PieceCode piece) {
+  const uint8_t index = pos.pieceIndex[s];
+  pos.board[s] = piece;
+  pos.pieceList[c][index].piece = piece;
+  const unsigned line = (piece & linePieces) ? 1u << index : 0u;
+  pos.linePieceMask[c] = static_cast<uint16_t>((pos.linePieceMask[c] & ~(1u << index)) | line);
   pos.kindMasks[c] = (pos.kindMasks[c] & ~(kLaneBits << index)) | kKindLanes.bits[piece] << index;
 }
 
@@ -96,6 +102,23 @@ uint64_t lostRightsKey(uint8_t lost) {
   return key;
 }
 
+// The rights a move of piece (of colour c) from from to to leaves: a king
+// move gives up both of its side's.
+inline uint8_t rightsKept(uint8_t rights, PieceCode piece, Colour c, Square from, Square to) {
+  const uint8_t kingKeeps = (piece & kingBit) ? (c == White ? BS | BL : WS | WL) : WS | WL | BS | BL;
+  return rights & kCastle.keep[from] & kCastle.keep[to] & kingKeeps;
+}
+
+// The castling rook's squares, by the move's flags.
+struct RookMove {
+  Square from, to;
+};
+inline RookMove castlingRook(uint8_t flags, Colour c) {
+  const Square rank = c == White ? 0 : 7 * 16;
+  if (flags & flagCastleShort) return {static_cast<Square>(h1 + rank), static_cast<Square>(f1 + rank)};
+  return {static_cast<Square>(a1 + rank), static_cast<Square>(d1 + rank)};
+}
+
 // The castling incentive: when the engine plays Black the bonus becomes 200
 // for good.
 inline int castlingBonus() {
@@ -117,28 +140,19 @@ inline int castlingBonus() {
 }
 
 [[gnu::noinline]] uint64_t moveCastlingRook(const Move& m, Colour c) {
-  const Square rank = c == White ? 0 : 7 * 16;
   const int16_t* rookTable = pieceSquareTable[3][c];
   const uint64_t* rookKeys = rookHashTable[c];
-  if (m.flags & flagCastleShort) {
-    const Square from = static_cast<Square>(h1 + rank), to = static_cast<Square>(f1 + rank);
-    moveOnBoard(c, from, to);
-    addScore(c, castlingBonus() + rookTable[to] - rookTable[from]);
-    return rookKeys[from] ^ rookKeys[to];
-  }
-  const Square from = static_cast<Square>(a1 + rank), to = static_cast<Square>(d1 + rank);
-  moveOnBoard(c, from, to);
-  addScore(c, castlingBonus() / 2 + rookTable[to] - rookTable[from]);
-  return rookKeys[from] ^ rookKeys[to];
+  const RookMove r = castlingRook(m.flags, c);
+  moveOnBoard(c, r.from, r.to);
+  const int bonus = (m.flags & flagCastleShort) ? castlingBonus() : castlingBonus() / 2;
+  addScore(c, bonus + rookTable[r.to] - rookTable[r.from]);
+  return rookKeys[r.from] ^ rookKeys[r.to];
 }
 
 [[gnu::noinline]] uint64_t promote(const Move& m, Colour c, PieceCode pawn) {
   const PieceCode q = m.promotion;
   pos.material[c] += pieceValue[q & 127] - pieceValue[pawn & 127];
-  pos.board[m.from] = q;
-  pos.pieceList[c][pos.pieceIndex[m.from]].piece = q;
-  pos.linePieceMask[c] = static_cast<uint16_t>(pos.linePieceMask[c] | 1u << pos.pieceIndex[m.from]);
-  changeKind(c, pos.pieceIndex[m.from], q);
+  replacePiece(c, m.from, q);
   addScore(c, evalAt(q, m.to) - pieceSquareTable[0][c][m.to]);
   return keyAt(q, m.to) ^ pawnHashTable[c][m.to];
 }
@@ -153,25 +167,16 @@ inline int castlingBonus() {
   const PieceCode q = pos.board[m.from];
   const PieceCode pawn = static_cast<PieceCode>(c | pawnBit);
   pos.material[c] += pieceValue[pawn] - pieceValue[q & 127];
-  pos.board[m.from] = pawn;
-  pos.pieceList[c][pos.pieceIndex[m.from]].piece = pawn;
-  pos.linePieceMask[c] = static_cast<uint16_t>(pos.linePieceMask[c] & ~(1u << pos.pieceIndex[m.from]));
-  changeKind(c, pos.pieceIndex[m.from], pawn);
+  replacePiece(c, m.from, pawn);
   addScore(c, -(evalAt(q, m.to) - pieceSquareTable[0][c][m.to]));
 }
 
 [[gnu::noinline]] void returnCastlingRook(const Move& m, Colour c) {
-  const Square rank = c == White ? 0 : 7 * 16;
   const int16_t* rookTable = pieceSquareTable[3][c];
-  if (m.flags & flagCastleShort) {
-    const Square from = static_cast<Square>(h1 + rank), to = static_cast<Square>(f1 + rank);
-    moveOnBoard(c, to, from);
-    addScore(c, -(castlingIncentive() - rookTable[from] + rookTable[to]));
-  } else {
-    const Square from = static_cast<Square>(a1 + rank), to = static_cast<Square>(d1 + rank);
-    moveOnBoard(c, to, from);
-    addScore(c, -(castlingIncentive() / 2 - rookTable[from] + rookTable[to]));
-  }
+  const RookMove r = castlingRook(m.flags, c);
+  moveOnBoard(c, r.to, r.from);
+  const int bonus = (m.flags & flagCastleShort) ? castlingIncentive() : castlingIncentive() / 2;
+  addScore(c, -(bonus - rookTable[r.from] + rookTable[r.to]));
 }
 
 [[gnu::noinline]] void returnEnPassant(const Move& m, Colour o) {
@@ -219,8 +224,7 @@ uint64_t makeMove(const Move& m) {
   if (piece & kingBit) pos.kingSquare[c] = to;
   if (rights) {
     // A king move gives up both of its side's rights.
-    const uint8_t kingKeeps = (piece & kingBit) ? (c == White ? BS | BL : WS | WL) : WS | WL | BS | BL;
-    const uint8_t kept = rights & kCastle.keep[from] & kCastle.keep[to] & kingKeeps;
+    const uint8_t kept = rightsKept(rights, piece, c, from, to);
     if (kept != rights) {
       key ^= lostRightsKey(rights ^ kept);
       rights = kept;
@@ -317,8 +321,7 @@ void makeMoveForCount(const Move& m) {
   const uint16_t n = static_cast<uint16_t>(p + 1);
 
   if (piece & kingBit) pos.kingSquare[c] = to;
-  const uint8_t kingKeeps = (piece & kingBit) ? (c == White ? BS | BL : WS | WL) : WS | WL | BS | BL;
-  pos.castleRights[n] = pos.castleRights[p] & kCastle.keep[from] & kCastle.keep[to] & kingKeeps;
+  pos.castleRights[n] = rightsKept(pos.castleRights[p], piece, c, from, to);
   if (flags & flagEnPassant) {
     const Square s = pawnPush[o][to].single;
     pos.board[s] = 0;
@@ -327,17 +330,10 @@ void makeMoveForCount(const Move& m) {
     removeFromList(o, to);
   }
   if (flags & (flagCastleShort | flagCastleLong)) {
-    const Square rank = c == White ? 0 : 7 * 16;
-    if (flags & flagCastleShort) moveOnBoard(c, static_cast<Square>(h1 + rank), static_cast<Square>(f1 + rank));
-    else moveOnBoard(c, static_cast<Square>(a1 + rank), static_cast<Square>(d1 + rank));
+    const RookMove r = castlingRook(flags, c);
+    moveOnBoard(c, r.from, r.to);
   }
-  if (flags & flagPromotion) {
-    const uint8_t index = pos.pieceIndex[from];
-    pos.board[from] = m.promotion;
-    pos.pieceList[c][index].piece = m.promotion;
-    pos.linePieceMask[c] = static_cast<uint16_t>(pos.linePieceMask[c] | 1u << index);
-    changeKind(c, index, m.promotion);
-  }
+  if (flags & flagPromotion) replacePiece(c, from, m.promotion);
   moveOnBoard(c, from, to);
   const unsigned pushMask = 0u - ((flags & flagDoublePush) != 0);
   pos.epSquare[n] = static_cast<Square>(noEpSquare + ((pawnPush[c][from].single - noEpSquare) & pushMask));
@@ -355,18 +351,10 @@ void unmakeMoveForCount(const Move& m) {
 
   moveOnBoard(c, to, from);
   if (pos.board[from] & kingBit) pos.kingSquare[c] = from;
-  if (flags & flagPromotion) {
-    const uint8_t index = pos.pieceIndex[from];
-    const PieceCode pawn = static_cast<PieceCode>(c | pawnBit);
-    pos.board[from] = pawn;
-    pos.pieceList[c][index].piece = pawn;
-    pos.linePieceMask[c] = static_cast<uint16_t>(pos.linePieceMask[c] & ~(1u << index));
-    changeKind(c, index, pawn);
-  }
+  if (flags & flagPromotion) replacePiece(c, from, static_cast<PieceCode>(c | pawnBit));
   if (flags & (flagCastleShort | flagCastleLong)) {
-    const Square rank = c == White ? 0 : 7 * 16;
-    if (flags & flagCastleShort) moveOnBoard(c, static_cast<Square>(f1 + rank), static_cast<Square>(h1 + rank));
-    else moveOnBoard(c, static_cast<Square>(d1 + rank), static_cast<Square>(a1 + rank));
+    const RookMove r = castlingRook(flags, c);
+    moveOnBoard(c, r.to, r.from);
   }
   if (flags & flagEnPassant) {
     const Square s = pawnPush[o][to].single;

@@ -23,20 +23,6 @@ std::string run(const char* line) {
   return capturedOutput([&] { executeLine(line); });
 }
 
-// The start-up state, but for what the commands below need: they never reach
-// the board, so a game is pretended to be set up under xboard in force mode,
-// and the budgets come without time_adjust (0, as after a settings load).
-void freshDriver() {
-  settings = Settings{};
-  game = GameFlags{};
-  driver = DriverState{};
-  timing = TimeControl{};
-  game.xboardMode = 1;
-  driver.gameInitialised = 1;
-  settings.timeAdjust = 0;
-  game.forceMode = 1;
-}
-
 TEST(GameCommands, TimeBudgetFromLevelAndTime) {
   struct Case {
     const char* level;
@@ -52,7 +38,7 @@ TEST(GameCommands, TimeBudgetFromLevelAndTime) {
       {"level 40 5 12\n", -100, 0, 13500}, // a negative adjustment spends less
   };
   for (const Case& c : cases) {
-    freshDriver();
+    pretendXboardGameInForceMode();
     settings.timeAdjust = c.adjust;
     driver.movesLeft = c.movesLeftBefore;
     EXPECT_EQ(run(c.level), "") << c.level;
@@ -81,7 +67,7 @@ TEST(GameCommands, LevelReadsMinutesSecondsAndFractionalIncrements) {
       {"level 60\n", 60, 60, 9, 3, 3000},         // the rest unchanged
   };
   for (const Case& c : cases) {
-    freshDriver();
+    pretendXboardGameInForceMode();
     driver.clockTime = 9;
     driver.timeIncrement = 3;
     timing.incrementMs = 3000;
@@ -92,7 +78,7 @@ TEST(GameCommands, LevelReadsMinutesSecondsAndFractionalIncrements) {
     EXPECT_EQ(driver.timeIncrement, c.increment) << c.line;
     EXPECT_EQ(timing.incrementMs, c.incrementMs) << c.line;
   }
-  freshDriver();
+  pretendXboardGameInForceMode();
   run("level 0 0:20 0.2\n");
   run("time 2000\n");
   EXPECT_EQ(game.timeBudget, 400) << "the fraction of the increment counts in the budget";
@@ -119,14 +105,14 @@ TEST(GameCommands, StAndSdSetBudgetAndDepth) {
       {"st ten\n", 80, 1234, "Error (missing number): st\n"},
   };
   for (const Case& c : cases) {
-    freshDriver();
+    pretendXboardGameInForceMode();
     driver.maxDepth = 80;
     game.timeBudget = 1234;
     EXPECT_EQ(run(c.line), c.reply) << c.line;
     EXPECT_EQ(static_cast<int8_t>(driver.maxDepth & 0xFF), c.depth) << c.line;
     EXPECT_EQ(game.timeBudget, c.budget) << c.line;
   }
-  freshDriver();
+  pretendXboardGameInForceMode();
   driver.depthLimitHold = 1;
   run("sd 0\n");
   EXPECT_EQ(driver.depthLimitHold, 1) << "depth 0 keeps the engine waiting";
@@ -153,7 +139,7 @@ TEST(GameCommands, GoComputesMovesLeftAndTheMoveNumber) {
       {1, true, 0, 3000, 1},
   };
   for (const Case& c : cases) {
-    freshDriver();
+    pretendXboardGameInForceMode();
     driver.moveCount = c.moveCount;
     driver.blackToMoveSetup = c.blackToMove;
     game.timeBudget = 3000;
@@ -170,7 +156,7 @@ TEST(GameCommands, GoComputesMovesLeftAndTheMoveNumber) {
 }
 
 TEST(GameCommands, WhiteBlackForceAndA2A3) {
-  freshDriver();
+  pretendXboardGameInForceMode();
   settings.bookThinkerMode = 0;
   run("white\n");
   EXPECT_EQ(game.engineSide, Black);
@@ -203,7 +189,7 @@ TEST(GameCommands, TypedMoveCountsAndShiftsTheScore) {
       {1, "e2e4\n", 0, 1},     // force mode reads no castling text
   };
   for (const Case& c : cases) {
-    freshDriver();
+    pretendXboardGameInForceMode();
     setUpBoard();
     game.forceMode = c.force;
     game.engineSide = Black;

@@ -30,18 +30,9 @@ std::string command(const char* line) {
   return capturedOutput([&] { executeLine(line); });
 }
 
-// The start-up state, but for a pretended game under xboard in force mode,
-// budgets without time_adjust (0, as after a settings load) and a depth
-// limit below the default.
+// A pretended game, with a depth limit below the default.
 void freshControls() {
-  settings = Settings{};
-  game = GameFlags{};
-  driver = DriverState{};
-  timing = TimeControl{};
-  game.xboardMode = 1;
-  driver.gameInitialised = 1;
-  game.forceMode = 1;
-  settings.timeAdjust = 0;
+  pretendXboardGameInForceMode();
   driver.maxDepth = 80;
 }
 

@@ -5,6 +5,10 @@
 #include "board/fen.h"
 #include "board/movegen.h"
 #include "board/position.h"
+#include "config/settings.h"
+#include "core/gamestate.h"
+#include "driver/state.h"
+#include "driver/timecontrol.h"
 #include "driver/newgame.h"
 #include "eval/pst.h"
 
@@ -48,4 +52,15 @@ Move findMove(const std::string& text) {
     if (coordinate(m) == text) return m;
   ADD_FAILURE() << "no legal move " << text;
   return Move{0, 0, 0, 0, 0, 0};
+}
+
+void pretendXboardGameInForceMode() {
+  settings = Settings{};
+  game = GameFlags{};
+  driver = DriverState{};
+  timing = TimeControl{};
+  game.xboardMode = 1;
+  game.forceMode = 1;
+  driver.gameInitialised = 1;
+  settings.timeAdjust = 0;
 }

@@ -27,3 +27,8 @@ Square squareOf(const char* name);
 
 // The legal move with this coordinate text; fails the test when absent.
 Move findMove(const std::string& text);
+
+// The state of a game the time and command tests pretend: the start-up
+// records, under xboard in force mode with a game set up, and budgets
+// without time_adjust (0, as after a settings load).
+void pretendXboardGameInForceMode();
