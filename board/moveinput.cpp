@@ -39,15 +39,9 @@ void toDashForm(char* text) {
   text[5] = 0;
 }
 
-// The piece letters the matching reads: a space for a pawn of either colour,
-// "#" for everything else, so that the matched texts are coordinates.
-void setMatchingLetters() {
-  for (auto& letter : pieceLetter) letter = '#';
-  for (int kind = 0; kind < 6; ++kind) {
-    pieceLetter[pawnBit << kind] = ' ';
-    pieceLetter[(pawnBit << kind) | White] = ' ';
-  }
-}
+// The piece letters the matching reads: a space for every piece of either
+// colour, "#" for everything else, so that the matched texts are coordinates.
+void setMatchingLetters() { usePieceLetters(lettersMatching); }
 
 // A coordinate text outside force mode: a castling king move becomes "0-0" or
 // "0-0-0", anything else the dash form. Each castling right of the side to

@@ -13,21 +13,10 @@ inline char* copyText(char* out, const char* text) {
   return out;
 }
 
-}  // namespace
-
-TextContext currentTextContext(const Move& m) { return textContextOf(pos.board[m.from]); }
-
-void formatMoveText(const Move& m, char* out) { formatMoveTextIn(m, currentTextContext(m), out); }
-
-void formatMoveTextIn(const Move& m, const TextContext& context, char* out) {
-  formatSavedText(m, savedTextOf(m, context), out);
-}
-
-void recordedMoveText(uint16_t ply, char* out) { formatSavedText(pos.gameMoves[ply], pos.recordTexts[ply], out); }
-
-void formatSavedText(const Move& m, const SavedText& saved, char* out) {
-  const bool own = saved.context.own;
-  const bool force = saved.context.force;
+// The text in a context, with the letters of letters.
+void formatWith(const Move& m, const TextContext& context, const char* letters, char* out) {
+  const bool own = context.own;
+  const bool force = context.force;
   const char mark = (own && !force) ? 'x' : '-';
   captureMark = mark;
 
@@ -42,9 +31,9 @@ void formatSavedText(const Move& m, const SavedText& saved, char* out) {
     }
     if (!own) {
       if (isShort)
-        copyText(out, saved.context.engineWhite ? "  e8-g8  " : "  e1-g1  ");
+        copyText(out, context.engineWhite ? "  e8-g8  " : "  e1-g1  ");
       else
-        copyText(out, saved.context.engineWhite ? " e8-c8 " : " e1-c1 ");
+        copyText(out, context.engineWhite ? " e8-c8 " : " e1-c1 ");
       return;
     }
   }
@@ -52,8 +41,8 @@ void formatSavedText(const Move& m, const SavedText& saved, char* out) {
   // Every character is worked out before the first is written: a store
   // through out may alias any global, which would force the board and the
   // letters to be read again after each one.
-  const char letter = saved.moverLetter;
-  const char promotion = saved.promotionLetter;
+  const char letter = (context.mover & pawnBit) ? ' ' : letters[context.mover | 1];
+  const char promotion = m.promotion ? letters[m.promotion | 1] : ' ';
   const char fromFile = static_cast<char>('a' + fileOf(m.from) - 1);
   const char fromRank = static_cast<char>('0' + rankOf(m.from));
   const char separator = m.captured ? mark : '-';
@@ -67,6 +56,24 @@ void formatSavedText(const Move& m, const SavedText& saved, char* out) {
   out[5] = toRank;
   out[6] = promotion;
   out[7] = 0;
+}
+
+}  // namespace
+
+TextContext currentTextContext(const Move& m) { return textContextOf(pos.board[m.from]); }
+
+void formatMoveText(const Move& m, char* out) { formatMoveTextIn(m, currentTextContext(m), out); }
+
+void formatMoveTextIn(const Move& m, const TextContext& context, char* out) {
+  formatWith(m, context, pieceLetter, out);
+}
+
+void recordedMoveText(uint16_t ply, char* out) { formatSavedText(pos.gameMoves[ply], pos.recordTexts[ply], out); }
+
+void formatSavedText(const Move& m, const SavedText& saved, char* out) {
+  const TextContext context{saved.mover, saved.engineSide == saved.side, saved.forceMode != 0,
+                            saved.engineSide == White};
+  formatWith(m, context, kLetterTables[saved.letterSet < kLetterSets ? saved.letterSet : uint8_t{lettersNone}].letter, out);
 }
 
 void coordinateText(const Move& m, char* out) {

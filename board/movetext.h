@@ -19,22 +19,14 @@ TextContext currentTextContext(const Move& move);
 void formatMoveText(const Move& move, char* out);
 void formatMoveTextIn(const Move& move, const TextContext& context, char* out);
 
-// A move's context with the letters the piece letters give it now.
-inline SavedText savedTextOf(const Move& m, const TextContext& context) {
-  const PieceCode mover = context.mover;
-  return SavedText{context, (mover & pawnBit) ? ' ' : pieceLetter[mover | 1],
-                   m.promotion ? pieceLetter[m.promotion | 1] : ' '};
-}
-// Saves the text of a move of the side to move whose mover is given in
-// place, a byte at a time: make does it at every node, and building the
-// record in a register first cost twice the instructions.
-inline void saveMoveText(SavedText& slot, const Move& m, PieceCode mover) {
-  slot.context.mover = mover;
-  slot.context.own = game.engineSide == pos.sideToMove;
-  slot.context.force = game.forceMode != 0;
-  slot.context.engineWhite = game.engineSide == White;
-  slot.moverLetter = (mover & pawnBit) ? ' ' : pieceLetter[mover | 1];
-  slot.promotionLetter = m.promotion ? pieceLetter[m.promotion | 1] : ' ';
+// Saves what the text of a move of the side to move by mover depends on, in
+// place: make does it at every node, so the text is worked out only when read.
+inline void saveMoveText(SavedText& slot, PieceCode mover) {
+  slot.mover = mover;
+  slot.side = pos.sideToMove;
+  slot.engineSide = game.engineSide;
+  slot.forceMode = game.forceMode;
+  slot.letterSet = pieceLetterSet;
 }
 void formatSavedText(const Move& move, const SavedText& saved, char* out);
 // The text of the record's move at ply.

@@ -9,6 +9,7 @@
 thread_local constinit Position pos{};
 
 char pieceLetter[256];
+uint8_t pieceLetterSet = lettersNone;
 
 void clearPosition() {
   for (auto& entry : pos.board) entry = offBoard;
@@ -70,14 +71,13 @@ void setupInitialPosition() {
                       castlingHashTable[Black][0] ^ castlingHashTable[Black][1];
 }
 
-void setPieceLetters() {
-  for (auto& letter : pieceLetter) letter = '#';
-  static constexpr char letters[] = "PNBRQK";
-  for (int kind = 0; kind < 6; ++kind) {
-    pieceLetter[(pawnBit << kind) | White] = letters[kind];
-    pieceLetter[pawnBit << kind] = static_cast<char>(letters[kind] - 'A' + 'a');
-  }
+void usePieceLetters(LetterSet set) {
+  const LetterTable& table = kLetterTables[set];
+  for (int code = 0; code < 256; ++code) pieceLetter[code] = table.letter[code];
+  pieceLetterSet = set;
 }
+
+void setPieceLetters() { usePieceLetters(lettersDisplay); }
 
 int16_t positionalSum(Colour colour) {
   int sum = 0;

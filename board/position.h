@@ -19,12 +19,36 @@ struct TextContext {
   bool force;       // force mode
   bool engineWhite; // the engine plays White (the GUI's castling texts in force mode)
 };
-// A text as its move left it: the context and the two letters the piece
-// letters gave then (the move input matches with letters of its own).
+// The piece letters a text can be written with: none yet (a fresh process
+// has set none), the display's, and the move input's while it matches texts.
+enum LetterSet : uint8_t { lettersNone, lettersDisplay, lettersMatching, kLetterSets };
+struct LetterTable {
+  char letter[256];
+};
+constexpr LetterTable makeLetterTable(LetterSet set) {
+  LetterTable t{};
+  if (set == lettersNone) return t;
+  for (auto& letter : t.letter) letter = '#';
+  constexpr char letters[] = "PNBRQK";
+  for (int kind = 0; kind < 6; ++kind) {
+    const bool matching = set == lettersMatching;
+    t.letter[(pawnBit << kind) | White] = matching ? ' ' : letters[kind];
+    t.letter[pawnBit << kind] = matching ? ' ' : static_cast<char>(letters[kind] - 'A' + 'a');
+  }
+  return t;
+}
+inline constexpr LetterTable kLetterTables[kLetterSets] = {
+    makeLetterTable(lettersNone), makeLetterTable(lettersDisplay), makeLetterTable(lettersMatching)};
+
+// A text as its move left it: the mover and what the text's form depends on
+// then, kept raw and worked out when the text is read (make writes one at
+// every node of the search, and the search's are almost never read).
 struct SavedText {
-  TextContext context;
-  char moverLetter;
-  char promotionLetter;
+  PieceCode mover;
+  Colour side;  // the side to move
+  Colour engineSide;
+  uint8_t forceMode;
+  uint8_t letterSet;  // a LetterSet
 };
 
 // A position with its game record: one per searching thread (pos), the
@@ -96,8 +120,12 @@ constexpr KindLanes makeKindLanes() {
 constexpr KindLanes kKindLanes = makeKindLanes();
 extern thread_local constinit Position pos;
 
-// Written by setPieceLetters, and by the move input while it matches texts.
+// Written by setPieceLetters, and by the move input while it matches texts:
+// a copy of the table of pieceLetterSet.
 extern char pieceLetter[256];
+extern uint8_t pieceLetterSet;
+// Puts the letters of set in force.
+void usePieceLetters(LetterSet set);
 
 constexpr int16_t pawnCaptureOffset[2][2] = {{-15, -17}, {17, 15}};
 constexpr int16_t knightOffset[8] = {33, 31, -31, -33, 18, -14, 14, -18};

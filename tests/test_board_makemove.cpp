@@ -219,9 +219,9 @@ TEST_F(MakeMove, RecordKeepsTheSameMoveAndCutsOnAnother) {
   unmakeMove();
   EXPECT_EQ(pos.recordLength, 2);
   EXPECT_EQ(pos.lastMoveTo, 0);
-  pos.recordTexts[0].moverLetter = 'Z';  // marks the stored text
+  pos.recordTexts[0].letterSet = 0x5a;  // marks the stored text
   play("e2e4");
-  EXPECT_EQ(pos.recordTexts[0].moverLetter, 'Z');
+  EXPECT_EQ(pos.recordTexts[0].letterSet, 0x5a);
   EXPECT_EQ(pos.recordLength, 2);
   EXPECT_EQ(pos.lastMoveTo, squareOf("e4"));
   play("d7d5");
