@@ -201,7 +201,7 @@ uint64_t makeMove(const Move& m) {
   if (p < pos.recordLength && sameMove(pos.gameMoves[p], m)) {
     pos.gamePly = static_cast<uint16_t>(p + 1);
   } else {
-    saveMoveText(pos.recordTexts[p], piece);
+    saveMoveText(pos.recordTexts[p], piece, c);
     pos.gameMoves[p] = m;
     pos.gamePly = pos.recordLength = static_cast<uint16_t>(p + 1);
   }

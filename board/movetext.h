@@ -1,5 +1,7 @@
 // Move text: the engine's display form of a move.
 #pragma once
+#include <cstddef>
+#include <cstring>
 
 #include "board/position.h"
 #include "core/gamestate.h"
@@ -19,13 +21,16 @@ TextContext currentTextContext(const Move& move);
 void formatMoveText(const Move& move, char* out);
 void formatMoveTextIn(const Move& move, const TextContext& context, char* out);
 
-// Saves what the text of a move of the side to move by mover depends on, in
-// place: make does it at every node, so the text is worked out only when read.
-inline void saveMoveText(SavedText& slot, PieceCode mover) {
+// Saves what the text of a move by mover of side (the side to move) depends
+// on, in place: make does it at every node, so the text is worked out only
+// when read, and the game's two flags are copied as one word.
+static_assert(offsetof(GameFlags, forceMode) == offsetof(GameFlags, engineSide) + 1 &&
+                  offsetof(SavedText, forceMode) == offsetof(SavedText, engineSide) + 1,
+              "the engine's side and force mode are copied together");
+inline void saveMoveText(SavedText& slot, PieceCode mover, Colour side) {
   slot.mover = mover;
-  slot.side = pos.sideToMove;
-  slot.engineSide = game.engineSide;
-  slot.forceMode = game.forceMode;
+  slot.side = side;
+  memcpy(&slot.engineSide, &game.engineSide, 2);
   slot.letterSet = pieceLetterSet;
 }
 void formatSavedText(const Move& move, const SavedText& saved, char* out);

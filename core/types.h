@@ -48,8 +48,11 @@ static_assert(sizeof(Move) == 8, "Move is an 8-byte record");
 // one comparison of the words: make asks it at every node, and field by
 // field its branches were among the most mispredicted.
 constexpr uint64_t kMoveSpareBits = std::bit_cast<uint64_t>(Move{0, 0, 0, 0, 0, 0xff});
+// The spare byte is the word's top one, so a shift drops it (no mask constant
+// to load at each compare).
+static_assert(kMoveSpareBits == 0xff00000000000000u, "the spare byte is the move word's top byte");
 inline bool sameMove(const Move& a, const Move& b) {
-  return ((std::bit_cast<uint64_t>(a) ^ std::bit_cast<uint64_t>(b)) & ~kMoveSpareBits) == 0;
+  return ((std::bit_cast<uint64_t>(a) ^ std::bit_cast<uint64_t>(b)) << 8) == 0;
 }
 
 constexpr Square makeSquare(int file, int rank) {  // file and rank 1..8
