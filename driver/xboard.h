@@ -1,6 +1,5 @@
 // The command loop and its commands.
 #pragma once
-#include <cstdint>
 
 // Reads and carries out commands until the end of input; firstLine, when
 // not null, was read already and comes first.
@@ -10,7 +9,3 @@ void commandLoop(const char* firstLine = nullptr);
 // "edit" dialogue reads its piece lines from standard input. Used by the
 // loop and by tests that drive the commands in-process.
 void executeLine(const char* line);
-
-// The budget the "time" command sets: increment, the clock divided by
-// 100 - time_adjust (in tens of milliseconds), and the tenth of movesLeft.
-int clockTimeBudget(int clock, int64_t incrementMs, int adjust, int tenth);
