@@ -223,7 +223,6 @@ uint64_t makeMove(const Move& m) {
 
   if (piece & kingBit) pos.kingSquare[c] = to;
   if (rights) {
-    // A king move gives up both of its side's rights.
     const uint8_t kept = rightsKept(rights, piece, c, from, to);
     if (kept != rights) {
       key ^= lostRightsKey(rights ^ kept);

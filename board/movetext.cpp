@@ -68,9 +68,9 @@ void formatMoveTextIn(const Move& m, const TextContext& context, char* out) {
   formatWith(m, context, pieceLetter, out);
 }
 
-void recordedMoveText(uint16_t ply, char* out) { formatSavedText(pos.gameMoves[ply], pos.recordTexts[ply], out); }
-
-void formatSavedText(const Move& m, const SavedText& saved, char* out) {
+void recordedMoveText(uint16_t ply, char* out) {
+  const Move& m = pos.gameMoves[ply];
+  const SavedText& saved = pos.recordTexts[ply];
   const TextContext context{saved.mover, saved.engineSide == saved.side, saved.forceMode != 0,
                             saved.engineSide == White};
   formatWith(m, context, kLetterTables[saved.letterSet < kLetterSets ? saved.letterSet : uint8_t{lettersNone}].letter, out);

@@ -33,7 +33,6 @@ inline void saveMoveText(SavedText& slot, PieceCode mover, Colour side) {
   memcpy(&slot.engineSide, &game.engineSide, 2);
   slot.letterSet = pieceLetterSet;
 }
-void formatSavedText(const Move& move, const SavedText& saved, char* out);
 // The text of the record's move at ply.
 void recordedMoveText(uint16_t ply, char* out);
 
