@@ -21,8 +21,5 @@ struct GameFlags {
   // protocol's, so the console's extra lines below the driver stay unwritten.
   uint8_t uciMode = 0;
 
-  // Written by the command loop and its time control: the search's budget, in
-  // milliseconds.
-  int timeBudget = 0;
 };
 extern GameFlags game;

@@ -17,14 +17,14 @@ void endgameTest() {
 
 bool resignationTest() {
   if (!settings.useResign || game.analyzeMode) return false;
-  if (!(driver.bestScore < -static_cast<int64_t>(settings.concedeScore)) ||
+  if (!(engineResult().score < -static_cast<int64_t>(settings.concedeScore)) ||
       !(driver.resignCounter < settings.resignCount)) {
     driver.resignCounter = 0;
     return false;
   }
-  printf("[morvane] score is %d | concede score is -%d\n", driver.bestScore, settings.concedeScore);
+  printf("[morvane] score is %d | concede score is -%d\n", engineResult().score, settings.concedeScore);
   if (game.icsMode)
-    printf("tellics whisper [morvane] score is %d | concede score is -%d\n", driver.bestScore, settings.concedeScore);
+    printf("tellics whisper [morvane] score is %d | concede score is -%d\n", engineResult().score, settings.concedeScore);
   if (++driver.resignCounter != settings.resignCount) return false;
   printf(game.engineSide == White ? "0-1 {White resigns}\n" : "1-0 {Black resigns}\n");
   printf("resign\n");
@@ -78,7 +78,7 @@ bool drawClaims() {
 
 bool afterMoveReports() {
   if (game.icsMode) printf("tellics whisper kibitz %s\n", driver.commandWord);
-  driver.lastBestScore = static_cast<float>(driver.bestScore);
+  driver.lastBestScore = static_cast<float>(engineResult().score);
   repeatKingMoves = driver.lastBestScore < 0;
   printf("\nbest move score = ");
   if (driver.lastBestScore > 0) printf("+");
@@ -95,7 +95,7 @@ bool afterMoveReports() {
 
 void drawOffers() {
   if (!settings.useDrawOffer || game.analyzeMode) return;
-  if (driver.moveCount >= 240 && driver.bestScore <= 0 && !driver.drawOffered) {
+  if (driver.moveCount >= 240 && engineResult().score <= 0 && !driver.drawOffered) {
     printf("\noffer draw\n");
     if (game.icsMode) printf("tellics say offer draw\n");
     driver.drawOffered = 1;
@@ -111,7 +111,7 @@ void drawOffers() {
 }
 
 void answerDrawOffer() {
-  if (driver.drawOffered || driver.bestScore <= -300) {
+  if (driver.drawOffered || engineResult().score <= -300) {
     printf("\nMorvane accepts your offer!\n");
     printf("\noffer draw\n");
     if (game.icsMode) printf("tellics say offer draw\n");

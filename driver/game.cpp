@@ -20,6 +20,51 @@
 #include "search/threads.h"
 #include "search/tree.h"
 
+namespace {
+
+// The result of the engine's latest search and what it leaves for the next.
+SearchResult lastResult{};
+bool moveNowPending = false;
+
+// The set-up's halfmove clock (a FEN's fifth field) and the ply it stands
+// at: the record starts its own count there, the reported lines go on from it.
+int setUpHalfmoves = 0;
+int setUpPly = 0;
+
+int halfmoveFieldOf(const char* fen) {
+  int field = 0;
+  const char* p = fen;
+  while (*p != '\0' && field < 4) {
+    while (*p == ' ') ++p;
+    if (*p == '\0') break;
+    while (*p != '\0' && *p != ' ') ++p;
+    ++field;
+  }
+  while (*p == ' ') ++p;
+  int n = 0;
+  for (; *p >= '0' && *p <= '9' && n < 10000; ++p) n = n * 10 + (*p - '0');
+  return n;
+}
+
+// The game ends by rule in the current position: the fifty-move draw or a
+// third occurrence (the same side to move, no irreversible move between).
+bool drawnByRuleHere() {
+  const int ply = pos.gamePly;
+  const int last = pos.lastIrreversible[ply];
+  const int sinceIrreversible = last > setUpPly ? ply - last : setUpHalfmoves + ply - setUpPly;
+  if (sinceIrreversible >= 100) return true;
+  int seen = 0;
+  for (int i = ply - 2; i >= last; i -= 2)
+    if (pos.hashKey[i] == pos.hashKey[ply] && ++seen == 2) return true;
+  return false;
+}
+
+}  // namespace
+
+SearchResult& engineResult() { return lastResult; }
+
+void clearPendingMoveNow() { moveNowPending = false; }
+
 void startNewGame() {
   newGameInit();
   driver.gameInitialised = 1;
@@ -27,8 +72,9 @@ void startNewGame() {
 
 void resetGameFlags() {
   // The driver's own.
-  driver.bestMove = Move{};
-  driver.bestScore = 0;
+  lastResult.move = lastResult.ponder = Move{};
+  lastResult.score = 0;
+  lastResult.noLegalMove = false;
   driver.lastBestScore = 0;
   driver.resignCounter = 0;
   driver.drawOffered = 0;
@@ -42,8 +88,8 @@ void resetGameFlags() {
   game.analyzeMode = 0;
   // The search's, which each search may leave for the next.
   depthCap = 96;
-  moveNowRequest = 0;
-  noLegalMove = 0;
+  moveNowPending = false;
+  setUpHalfmoves = setUpPly = 0;
   freshThreadState();
   // The phase and the census keep what they once found; make keeps the
   // raised castling incentive.
@@ -58,6 +104,7 @@ void resetGameFlags() {
 void setUpStartPosition() {
   clearPosition();
   setupInitialPosition();
+  setUpHalfmoves = setUpPly = 0;
 }
 
 namespace {
@@ -111,6 +158,8 @@ const char* setUpFenPosition(const char* fen) {
   if (isAttacked(pos.kingSquare[other], pos.sideToMove)) return "the side not to move is in check";
   dropUnusableEnPassant();
   if (pos.sideToMove == Black) blackToMoveAtPlyOne();
+  setUpHalfmoves = halfmoveFieldOf(fen);
+  setUpPly = pos.gamePly;
   return nullptr;
 }
 
@@ -148,7 +197,9 @@ bool playCoordinateMove(const char* text) {
   return true;
 }
 
-int legalLineLength(const PathMove* line, int limit) {
+namespace {
+
+int playableLength(const PathMove* line, int limit, bool stopAtDraw) {
   // Nothing the search counts or keeps may change: the generation counters
   // and the castling incentive's raise are put back with the position.
   const uint32_t calls = lists.generateCalls, generated = lists.generatedMoves;
@@ -165,6 +216,7 @@ int legalLineLength(const PathMove* line, int limit) {
     if (!legal) break;
     makeMove(p->move);
     ++n;
+    if (stopAtDraw && drawnByRuleHere()) break;
   }
   for (int i = 0; i < n; ++i) unmakeMove();
   lists.generateCalls = calls;
@@ -172,6 +224,12 @@ int legalLineLength(const PathMove* line, int limit) {
   pos.castleBonusRaisedAt = raisedAt;
   return n;
 }
+
+}  // namespace
+
+int legalLineLength(const PathMove* line, int limit) { return playableLength(line, limit, false); }
+
+int reportableLineLength(const PathMove* line, int limit) { return playableLength(line, limit, true); }
 
 Move firstLegalMove() {
   Move* list = nullptr;
@@ -185,40 +243,45 @@ Move firstLegalMove() {
   return first;
 }
 
-void setThinkLimits(const ThinkLimits& limits) {
+void prepareGoLimits(SearchLimits& limits) {
   // Each search's limits replace the last ones; the lag measured over the
-  // game's moves stays.
+  // game's moves stays. The clock state is noted as xboard's "time" and
+  // "level" note it, for the lag of the next move.
   timing.engineClockMs = -1;
   timing.incrementMs = 0;
   timing.sessionMoves = 0;
   timing.perMoveMs = -1;
   timing.depthOnly = 0;
-  timing.movesToGoGiven = 0;
-  nodeLimit = limits.nodes > 0 ? limits.nodes : kNoNodeLimit;
-  driver.maxDepth = limits.depth > 0 && limits.depth < 80 ? limits.depth : 80;
-  if (limits.infinite) {
-    game.timeBudget = 10000000;
-    timing.depthOnly = 1;  // no default move time: the front end stops it
+  limits.depthOnly = false;
+  limits.iterationLimit = limits.depth > 0 && limits.depth < 80 ? limits.depth : 80;
+  if (limits.infinite || (limits.mate > 0 && limits.moveTimeMs < 0 && limits.clockMs < 0)) {
+    // A mate search without a clock runs until it is proven or stopped.
+    limits.clockMs = limits.moveTimeMs = -1;
+    limits.budgetMs = 10000000;
+    limits.depthOnly = true;  // no default move time: the front end stops it
     return;
   }
   if (limits.moveTimeMs >= 0) {
-    timing.perMoveMs = limits.moveTimeMs;
-    game.timeBudget = limits.moveTimeMs > 2000000000 ? 2000000000 : static_cast<int>(limits.moveTimeMs);
+    limits.clockMs = -1;
+    limits.budgetMs = limits.moveTimeMs > 2000000000 ? 2000000000 : static_cast<int>(limits.moveTimeMs);
     return;
   }
   if (limits.clockMs >= 0) {
-    timing.incrementMs = limits.incrementMs > 0 ? limits.incrementMs : 0;
-    timing.movesToGoGiven = limits.movesToGo > 0 ? limits.movesToGo : 0;
+    limits.incrementMs = limits.incrementMs > 0 ? limits.incrementMs : 0;
+    limits.movesToGo = limits.movesToGo > 0 ? limits.movesToGo : 0;
+    timing.incrementMs = limits.incrementMs;
     noteClock(limits.clockMs);
     const int64_t clock = limits.clockMs / 10 > 2000000000 ? 2000000000 : limits.clockMs / 10;
-    const int tenth = timing.movesToGoGiven / 10;
-    game.timeBudget = clockTimeBudget(static_cast<int>(clock), timing.incrementMs, settings.timeAdjust, tenth);
+    const int tenth = limits.movesToGo / 10;
+    limits.budgetMs = clockTimeBudget(static_cast<int>(clock), limits.incrementMs, settings.timeAdjust, tenth);
     return;
   }
+  limits.incrementMs = 0;
+  limits.movesToGo = 0;
   if (limits.depth > 0 || limits.nodes > 0) {
     // Depth or nodes alone: the search runs to them, as under "sd".
-    game.timeBudget = 33554432;
-    timing.depthOnly = 1;
+    limits.budgetMs = 33554432;
+    limits.depthOnly = true;
   }
 }
 
@@ -229,15 +292,28 @@ bool endgameReachedNow() {
   return true;
 }
 
-void searchPosition(int8_t depthLimit) {
+const SearchResult& searchPosition(SearchLimits& limits) {
   game.engineSide = pos.sideToMove;
-  think(depthLimit, driver.bestMove, driver.bestScore);
+  limits.scoreGuess = lastResult.score;
+  limits.stopAfterFirstMove = moveNowPending;
+  moveNowPending = false;
+  setUpHalfmoves = setUpPly = 0;
+  think(limits, lastResult);
+  // A root without a legal move: the next search stops after its first root move.
+  moveNowPending = lastResult.noLegalMove;
+  return lastResult;
 }
 
-void thinkForEngine(int8_t depthLimit, bool waitingLinesQueued) {
-  setMoveTimeLimits(pos.gamePly);
+const SearchResult& thinkForEngine(SearchLimits& limits, bool waitingLinesQueued) {
+  setMoveTimeLimits(limits, pos.gamePly);
   if (waitingLinesQueued) queueLinesAlreadyWaiting();
   watchMoveNow = 1;
-  searchPosition(depthLimit);
+  searchPosition(limits);
   watchMoveNow = 0;
+  return lastResult;
+}
+
+void retimeEngineSearch(SearchLimits& limits, int ply) {
+  setMoveTimeLimits(limits, ply);
+  retimeSearch(limits);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/types.h"
+#include "search/limits.h"
 #include "search/tree.h"
 
 // A new game: the settings file, the tables, the initial position and the
@@ -31,34 +32,43 @@ bool playCoordinateMove(const char* text);
 // from the current position, which is left as it was: a front end reports
 // no further, so a GUI never reads a move that is illegal where it stands.
 int legalLineLength(const PathMove* line, int limit);
+// The same, ending also at a move after which the game is drawn by rule (the
+// fifty-move draw, counted on from a set-up's halfmove clock, or a third
+// occurrence): a tournament manager rejects a line that plays on.
+int reportableLineLength(const PathMove* line, int limit);
 // The first legal move of the position, or a move with from 0 when none.
 Move firstLegalMove();
 
-// What a front end asks of the engine's next search; -1 or 0 for "none".
-struct ThinkLimits {
-  int depth;            // plies, 0: no limit
-  uint64_t nodes;       // 0: no limit
-  int64_t moveTimeMs;   // -1: none
-  int64_t clockMs;      // the engine's clock, -1: none
-  int64_t incrementMs;
-  int movesToGo;        // 0: no control in sight
-  bool infinite;        // until the front end stops it
-};
-// Sets the search's limits from the record, as the xboard commands set them
-// from "sd", "st", "level" and "time".
-void setThinkLimits(const ThinkLimits& limits);
+// Works out the record's budget, iteration limit and depth-only flag from
+// what a UCI "go" put in it (clock, increment, moves to go, move time,
+// depth, nodes, mate, infinite), the way the xboard commands set them from
+// "sd", "st", "level" and "time"; the clock is noted for the lag measure.
+void prepareGoLimits(SearchLimits& limits);
+
+// The engine's latest search: what think gave back, owned by the game. Its
+// score is the next search's first window and the adjudication's view;
+// the front ends read the move, the line and the reply from it.
+SearchResult& engineResult();
+
+// The search that runs (a ponder search whose move was just played) takes
+// these limits from now, their clock fields worked out at the given ply.
+void retimeEngineSearch(SearchLimits& limits, int ply);
+
+// After a root without a legal move the next search stops after its first
+// root move; a new position given by the GUI clears that.
+void clearPendingMoveNow();
 
 // The endgame test before each of the engine's searches: true at the moment
 // both sides' material first falls to the endgame's (the flag is then set).
 bool endgameReachedNow();
 
-// The engine's turn in the current position: the phase and census, the
-// move's time limits, then the search, watching the input through the front
-// end's classifier. With waitingLinesQueued, lines already waiting when it
-// starts are the command loop's and never stop it (xboard: a script piped
-// in); otherwise the classifier sees them too (UCI: a "stop" sent at once).
-// bestMove and bestScore hold the result; noLegalMove and turnAbandoned say
-// when there is none.
-void thinkForEngine(int8_t depthLimit, bool waitingLinesQueued);
-// The search alone, for the side to move (analysis, and the turn above).
-void searchPosition(int8_t depthLimit);
+// The engine's turn in the current position: the move's time limits from
+// the record's clock fields, then the search, watching the input through the
+// front end's classifier. With waitingLinesQueued, lines already waiting
+// when it starts are the command loop's and never stop it (xboard: a script
+// piped in); otherwise the classifier sees them too (UCI: a "stop" sent at
+// once). engineResult() holds what it found.
+const SearchResult& thinkForEngine(SearchLimits& limits, bool waitingLinesQueued);
+// The search alone, for the side to move (analysis, pondering, and the turn
+// above), with the limits as they are.
+const SearchResult& searchPosition(SearchLimits& limits);

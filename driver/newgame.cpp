@@ -62,7 +62,7 @@ void newGameInit() {
   game.forceMode = 0;
   driver.maxDepth = 80;
   driver.moveCount = 0;
-  game.timeBudget = 0;
+  driver.timeBudget = 0;
   driver.movesLeftTenth = 0;
   driver.depthLimitHold = 0;
 }

@@ -28,11 +28,12 @@ struct DriverState {
   // waits for "sd" with another depth, "go" or "new" instead of searching again.
   uint8_t depthLimitHold = 0;
 
-  // Written by the engine's search (bestMove, bestScore), the move input's
-  // score shift and the score report (lastBestScore).
-  Move bestMove = {0, 0, 0, 0, 0, 0};
-  int16_t bestScore = 0;
+  // Written by the score report: the score of the engine's last move.
   float lastBestScore = 0.0f;
+
+  // Written by "st", "time", "sd" and "go": the budget of the engine's next
+  // search, in milliseconds, which its limits record carries.
+  int timeBudget = 0;
 
   // Written by the adjudication (drawOffered also after the material census).
   int resignCounter = 0;

@@ -3,7 +3,7 @@
 #include <climits>
 
 #include "driver/state.h"
-#include "search/clockwatch.h"
+#include "search/limits.h"
 
 constinit TimeControl timing;
 
@@ -59,8 +59,8 @@ int64_t lagReserve(int64_t clockMs) {
   return smaller(smaller(clockMs / 3, 60 + clockMs / 20), 1000);
 }
 
-int movesToControl(int ply) {
-  if (timing.movesToGoGiven > 0) return timing.movesToGoGiven;
+int movesToControl(int movesToGo, int ply) {
+  if (movesToGo > 0) return movesToGo;
   if (timing.sessionMoves <= 0) return 0;
   const int played = ply / 2;  // full moves before this one
   return timing.sessionMoves - played % timing.sessionMoves;
@@ -68,53 +68,50 @@ int movesToControl(int ply) {
 
 namespace {
 
-void limitsFromTheClock(int ply) {
-  budgetCap = hardTimeLimit = kNoTimeLimit;
+void limitsFromTheClock(SearchLimits& limits, int ply) {
+  limits.budgetCapMs = limits.hardLimitMs = kNoTimeLimit;
   const int64_t reserve = timing.moveOverheadMs;
-  if (timing.perMoveMs >= 0) {
+  const int64_t clockMs = limits.clockMs;
+  if (limits.moveTimeMs >= 0) {
     // "st": the move itself is the time control; a clock, when sent, may
     // only shorten it.
-    int64_t hard = timing.perMoveMs - lagReserve(timing.perMoveMs) - timing.observedLagMs - reserve;
-    if (timing.engineClockMs >= 0)
-      hard = smaller(hard, timing.engineClockMs - lagReserve(timing.engineClockMs) - reserve);
-    budgetCap = hardTimeLimit = atLeastZero(hard);
+    int64_t hard = limits.moveTimeMs - lagReserve(limits.moveTimeMs) - timing.observedLagMs - reserve;
+    if (clockMs >= 0) hard = smaller(hard, clockMs - lagReserve(clockMs) - reserve);
+    limits.budgetCapMs = limits.hardLimitMs = atLeastZero(hard);
     return;
   }
-  if (timing.engineClockMs >= 0) {
+  if (clockMs >= 0) {
     // At most two shares of the clock, never more than half of it: even if
     // every move ran to its limit, the clock would last to the control (the
     // last move before it gets 2 / (N (N + 1)) of the clock). The increment
     // comes back after the move.
     // The GUI's lag is charged on every move to come; the increment pays
     // back what it covers.
-    const int toGo = movesToControl(ply);
+    const int toGo = movesToControl(limits.movesToGo, ply);
     const int64_t share = toGo > 0 ? toGo : kExpectedMoves;
-    const int64_t uncovered = timing.observedLagMs > timing.incrementMs ? timing.observedLagMs - timing.incrementMs : 0;
+    const int64_t increment = limits.incrementMs;
+    const int64_t uncovered = timing.observedLagMs > increment ? timing.observedLagMs - increment : 0;
     const int64_t futureLag = timing.observedLagMs + uncovered * (share - 1);
-    const int64_t available =
-        atLeastZero(timing.engineClockMs - lagReserve(timing.engineClockMs) - futureLag - reserve);
-    const int64_t hard =
-        smaller(available * 2 / (share + 1), available / 2) + smaller(timing.incrementMs, available / 2);
-    hardTimeLimit = hard;
-    budgetCap = hard / 2;
+    const int64_t available = atLeastZero(clockMs - lagReserve(clockMs) - futureLag - reserve);
+    const int64_t hard = smaller(available * 2 / (share + 1), available / 2) + smaller(increment, available / 2);
+    limits.hardLimitMs = hard;
+    limits.budgetCapMs = hard / 2;
     return;
   }
-  if (!timing.depthOnly) {
-    game.timeBudget = kDefaultMoveMs;
-    hardTimeLimit = kDefaultHardMs;
+  if (!limits.depthOnly) {
+    limits.budgetMs = kDefaultMoveMs;
+    limits.hardLimitMs = kDefaultHardMs;
   }
 }
 
 }  // namespace
 
-void setMoveTimeLimits(int ply) {
-  limitsFromTheClock(ply);
+void setMoveTimeLimits(SearchLimits& limits, int ply) {
+  limitsFromTheClock(limits, ply);
   // The set-up's time was this move's: it comes off the limits once.
-  if (timing.setUpDebtMs > 0 && hardTimeLimit < kNoTimeLimit) {
-    hardTimeLimit = atLeastZero(hardTimeLimit - timing.setUpDebtMs);
-    budgetCap = smaller(budgetCap, hardTimeLimit);
+  if (timing.setUpDebtMs > 0 && limits.hardLimitMs < kNoTimeLimit) {
+    limits.hardLimitMs = atLeastZero(limits.hardLimitMs - timing.setUpDebtMs);
+    limits.budgetCapMs = smaller(limits.budgetCapMs, limits.hardLimitMs);
   }
   timing.setUpDebtMs = 0;
 }
-
-void clearMoveTimeLimits() { budgetCap = hardTimeLimit = kNoTimeLimit; }

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+struct SearchLimits;
+
 // The values a fresh process starts from: resetting is timing = TimeControl{}.
 struct TimeControl {
   // Written by the command handlers; cleared by "new".
@@ -12,10 +14,8 @@ struct TimeControl {
   int sessionMoves = 0;        // from "level": moves per session, 0 for the whole game
   int64_t perMoveMs = -1;      // from "st"; -1 when none
   uint8_t depthOnly = 0;       // "sd" was given: its depth bounds the search
-  // Written by the UCI front end: moves to the next control as the GUI counts
-  // them (0: none given, the session from "level" counts), and the time its
-  // user keeps back on every move for the GUI's own delays.
-  int movesToGoGiven = 0;
+  // Written by the UCI front end: the time its user keeps back on every move
+  // for the GUI's own delays.
   int64_t moveOverheadMs = 0;
   // Written by the new-game set-up: how long it took while a command already
   // waited, time the GUI's clock charged before the engine's first search;
@@ -50,10 +50,11 @@ void noteMoveTime(int64_t usedMs);
 void forgetMoveClock();
 // Time kept back from a clock of this many milliseconds for the GUI's lag.
 int64_t lagReserve(int64_t clockMs);
-// Moves to the next time control, counting this one; 0 when none comes.
-int movesToControl(int ply);
-// Sets budgetCap and hardTimeLimit for the engine's search at this ply, and
-// timeBudget to the default when no clock, "st" or "sd" was given.
-void setMoveTimeLimits(int ply);
-// No limits beyond the budget: analysis, tools and tests.
-void clearMoveTimeLimits();
+// Moves to the next time control, counting this one (the GUI's count when it
+// gives one, else the session's from "level"); 0 when none comes.
+int movesToControl(int movesToGo, int ply);
+// Works out the record's cap and hard limit for the engine's search at this
+// ply from its clock fields (move time, clock, increment, moves to go) and
+// the lag seen so far, and its budget: the default when it has no clock, move
+// time or depth-only limit.
+void setMoveTimeLimits(SearchLimits& limits, int ply);

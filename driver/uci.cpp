@@ -87,7 +87,7 @@ bool stopReceived = false;
 // limits it came with, from that moment; "stop" ends it (its move is not
 // played).
 bool pondering = false;
-ThinkLimits ponderLimits{};
+SearchLimits ponderLimits{};
 int64_t ponderHitMs = 0;
 
 // The engine's last move and the ply it was played at: the clock of the next
@@ -115,9 +115,13 @@ constexpr const char* kKeepMethods[] = {"New", "Old", "Deep", "Big1", "BigAll"};
 constexpr const char* kKeepMethodKeys[] = {"Use_New", "Use_Old", "Use_Deep", "Use_Big1", "Use_BigAll"};
 
 constexpr int kMoveOverheadDefault = 10;
+constexpr int kMaxHashMegabytes = 65536;
+
+// Lines each search reports (MultiPV).
+int multiPv = 1;
 
 constexpr UciOption kOptions[] = {
-    {"Hash", OptionKind::spin, 10, 1, 160, nullptr, false},
+    {"Hash", OptionKind::spin, 10, 1, kMaxHashMegabytes, nullptr, false},
     {"Threads", OptionKind::spin, 1, 1, kMaxThreads, "use_threads", false},
     {"Clear Hash", OptionKind::button, 0, 0, 0, nullptr, false},
     {"Move Overhead", OptionKind::spin, kMoveOverheadDefault, 0, 5000, nullptr, false},
@@ -137,6 +141,7 @@ constexpr UciOption kOptions[] = {
     // The GUI decides when the engine thinks on its opponent's time ("go
     // ponder"); the option only tells it that the engine can.
     {"Ponder", OptionKind::check, 0, 0, 1, nullptr, false},
+    {"MultiPV", OptionKind::spin, 1, 1, kMaxLines, nullptr, false},
 };
 constexpr int kOptionCount = sizeof kOptions / sizeof kOptions[0];
 
@@ -162,8 +167,12 @@ int tableBitsFor(int megabytes) {
     const uint64_t bytes = (uint64_t{1} << size.bits) * sizeof(TtEntry);
     if (bytes <= static_cast<uint64_t>(megabytes) << 20 && size.bits > bits) bits = size.bits;
   }
-  return bits;
+  // Beyond the listed sizes: the largest table that fits.
+  const int beyond = largestTableBitsWithin(static_cast<uint64_t>(megabytes));
+  return beyond > kHashSizes[sizeof kHashSizes / sizeof kHashSizes[0] - 1].bits ? beyond : bits;
 }
+
+uint64_t tableMegabytes(int bits) { return ((uint64_t{1} << bits) * sizeof(TtEntry)) >> 20; }
 
 // Set while a new game's settings are read: the game builds its table next.
 bool settingUpGame = false;
@@ -181,8 +190,16 @@ void applyOption(int index, int value) {
     settings.memoryCommandEnabled = 0;
     // A table in use is rebuilt at once; otherwise the next game builds it.
     if (!settingUpGame && transTable != nullptr && nrTtBits != settings.requestedTtBits - 1) initTransTable();
+    if (!settingUpGame) {
+      // The size taken, which a system short of memory may have halved.
+      const int bits = transTable != nullptr ? nrTtBits + 1 : settings.requestedTtBits;
+      say("info string hash table %llu MB (%llu entries)", static_cast<unsigned long long>(tableMegabytes(bits)),
+          static_cast<unsigned long long>(uint64_t{1} << bits));
+    }
   } else if (strcmp(o.name, "Clear Hash") == 0) {
     if (transTable != nullptr) clearTransTable();
+  } else if (strcmp(o.name, "MultiPV") == 0) {
+    multiPv = value;
   } else if (strcmp(o.name, "Move Overhead") == 0) {
     timing.moveOverheadMs = value;
   } else if (strcmp(o.name, "Keep Method") == 0) {
@@ -249,16 +266,31 @@ Move reportedFirstMove;
 Move reportedReply;  // the line's second move: the reply expected, to ponder on
 int reportedDepth = 0;
 
-void uciIterationDone(const IterationReport& r) {
+uint64_t nodesPerSecond(uint64_t nodes, int64_t ms) { return ms > 0 ? nodes * 1000 / static_cast<uint64_t>(ms) : 0; }
+
+// A line of the search: its depth, line number, score (a bound when its
+// window failed), counters and moves, as far as they are legal.
+void sayLine(const IterationReport& r) {
   char line[2048];
   char score[32];
   scoreText(r.value, score, sizeof score);
   const int64_t ms = elapsedMs(r.startSeconds);
-  const uint64_t nps = ms > 0 ? static_cast<uint64_t>(r.nodes) * 1000 / static_cast<uint64_t>(ms) : 0;
-  int n = snprintf(line, sizeof line, "info depth %d score %s nodes %lu nps %llu time %lld pv", r.depth, score,
-                   static_cast<unsigned long>(r.nodes), static_cast<unsigned long long>(nps), static_cast<long long>(ms));
+  const char* bound = r.bound == reportLower ? " lowerbound" : r.bound == reportUpper ? " upperbound" : "";
+  int n = snprintf(line, sizeof line,
+                   "info depth %d seldepth %d multipv %d score %s%s nodes %lu nps %llu hashfull %d time %lld pv",
+                   r.depth, r.selDepth > r.depth ? r.selDepth : r.depth, r.lineNumber, score, bound,
+                   static_cast<unsigned long>(r.nodes), static_cast<unsigned long long>(nodesPerSecond(r.nodes, ms)),
+                   tablePermilleFilled(), static_cast<long long>(ms));
   // Each move takes at most 6 characters: the line fits however long it is.
-  const int moves = legalLineLength(r.line, (static_cast<int>(sizeof line) - n - 8) / 6);
+  const int room = (static_cast<int>(sizeof line) - n - 8) / 6;
+  int moves = 0;
+  if (!r.afterFirstMove) {
+    moves = reportableLineLength(r.line, room);
+  } else if (r.line != nullptr) {
+    // From inside the root move's search only that move is sure to be
+    // legal; checking the rest would make moves in the middle of the tree.
+    moves = 1;
+  }
   int written = 0;
   for (const PathMove* p = r.line; written < moves; p = p->next, ++written) {
     char text[8];
@@ -266,9 +298,32 @@ void uciIterationDone(const IterationReport& r) {
     n += snprintf(line + n, sizeof line - static_cast<size_t>(n), " %s", text);
   }
   say("%s", line);
-  reportedFirstMove = r.line != nullptr ? r.line->move : Move{};
-  reportedReply = moves >= 2 ? r.line->next->move : Move{};
-  reportedDepth = r.depth;
+  if (r.lineNumber == 1 && r.bound == reportExact) {
+    reportedFirstMove = r.line != nullptr ? r.line->move : Move{};
+    reportedReply = moves >= 2 ? r.line->next->move : Move{};
+    reportedDepth = r.depth;
+  }
+}
+
+void uciIterationDone(const IterationReport& r) { sayLine(r); }
+
+// A first root move that failed its aspiration window: its bound, before
+// the re-search finds the value.
+void uciIteration(const IterationReport& r) {
+  if (r.bound != reportExact) sayLine(r);
+}
+
+void uciProgress(const ProgressReport& r) {
+  const int64_t ms = elapsedMs(r.startSeconds);
+  say("info depth %d seldepth %d nodes %lu nps %llu hashfull %d time %lld", r.depth,
+      r.selDepth > r.depth ? r.selDepth : r.depth, static_cast<unsigned long>(r.nodes),
+      static_cast<unsigned long long>(nodesPerSecond(r.nodes, ms)), tablePermilleFilled(), static_cast<long long>(ms));
+}
+
+void uciRootMove(const RootMoveReport& r) {
+  char text[8];
+  coordinateText(r.move, text);
+  say("info depth %d currmove %s currmovenumber %d", r.depth, text, r.number);
 }
 
 void uciTableRemaining(uint32_t filled) { say("info string %lu positions in the table", static_cast<unsigned long>(filled)); }
@@ -292,9 +347,11 @@ void uciStatistics(const SearchStatistics& s) {
 
 void installUciHooks() {
   // The first root move's line of an iteration is not yet its result: UCI
-  // reports each iteration when it is done.
-  searchHooks.iteration = nullptr;
+  // reports each iteration when it is done, and a failed window's bound.
+  searchHooks.iteration = uciIteration;
   searchHooks.iterationDone = uciIterationDone;
+  searchHooks.progress = uciProgress;
+  searchHooks.rootMove = uciRootMove;
   searchHooks.notice = nullptr;  // the stop notes and table sanity reports are the console's
   searchHooks.tableRemaining = uciTableRemaining;
   searchHooks.statistics = uciStatistics;
@@ -307,9 +364,9 @@ void installUciHooks() {
 // own, with the limits of its "go" from now.
 void startPonderedMove() {
   pondering = false;
-  setThinkLimits(ponderLimits);
-  setMoveTimeLimits(pos.gamePly);
-  retimeSearch();
+  SearchLimits limits = ponderLimits;
+  prepareGoLimits(limits);
+  retimeEngineSearch(limits, pos.gamePly);
   ponderHitMs = clockMilliseconds();
 }
 
@@ -422,7 +479,7 @@ bool continuesLastPosition(const char* line) {
 void commandPosition(const char* line) {
   startGameIfWanted();
   if (!continuesLastPosition(line)) resetGameFlags();
-  moveNowRequest = 0;  // a mated root leaves it set for the next search
+  clearPendingMoveNow();  // a mated root leaves it set for the next search
   if (setUpPosition(line, true)) {
     strncpy(lastPosition, line, kLineSize - 1);
     lastPosition[kLineSize - 1] = '\0';
@@ -435,8 +492,8 @@ void commandPosition(const char* line) {
 
 // --- The search -------------------------------------------------------------------
 
-void readGoLimits(ThinkLimits& limits) {
-  limits = ThinkLimits{0, 0, -1, -1, 0, 0, false};
+void readGoLimits(SearchLimits& limits) {
+  limits = SearchLimits{};
   int64_t wtime = -1, btime = -1, winc = 0, binc = 0;
   for (int i = 1; i < tokenCount; ++i) {
     int64_t v = 0;
@@ -467,20 +524,22 @@ void readGoLimits(ThinkLimits& limits) {
       limits.depth = static_cast<int>(small > 1000 ? 1000 : (small < 1 ? 1 : small));
     } else if (tokenIs(i, "nodes")) {
       limits.nodes = static_cast<uint64_t>(positive < 1 ? 1 : positive);
+    } else if (tokenIs(i, "mate")) {
+      limits.mate = static_cast<int>(small > 1000 ? 1000 : (small < 1 ? 1 : small));
     } else {
       continue;
     }
     ++i;
   }
   // "searchmoves" takes the moves after it, up to the next keyword.
-  rootMovesAllowedCount = 0;
   for (int i = 1; i < tokenCount; ++i) {
     if (!tokenIs(i, "searchmoves")) continue;
     Move m{};
-    for (++i; i < tokenCount && rootMovesAllowedCount < kMaxMoves && findCoordinateMove(tokens[i], m); ++i)
-      rootMovesAllowed[rootMovesAllowedCount++] = m;
+    for (++i; i < tokenCount && limits.allowedCount < kMaxMoves && findCoordinateMove(tokens[i], m); ++i)
+      limits.allowed[limits.allowedCount++] = m;
     break;
   }
+  limits.lines = multiPv;
   const bool white = pos.sideToMove == White;
   limits.clockMs = white ? wtime : btime;
   limits.incrementMs = white ? winc : binc;
@@ -527,7 +586,7 @@ void commandGo() {
     strcpy(lastPosition, "position startpos");
     positionGiven = true;
   }
-  ThinkLimits limits;
+  static SearchLimits limits;
   pondering = false;
   readGoLimits(limits);
   stopReceived = false;
@@ -535,7 +594,14 @@ void commandGo() {
   reportedDepth = 0;
   if (pondering) {
     ponderLimits = limits;
-    limits = ThinkLimits{0, 0, -1, -1, 0, 0, true};  // until the GUI says more
+    // Until the GUI says more: the same lines and root moves, no limit.
+    const int lines = limits.lines;
+    limits.clockMs = limits.moveTimeMs = -1;
+    limits.incrementMs = 0;
+    limits.movesToGo = limits.depth = limits.mate = 0;
+    limits.nodes = 0;
+    limits.infinite = limits.ponder = true;
+    limits.lines = lines;
   }
 
   const bool gameWentOn = lastMovePly >= 0 && pos.gamePly == lastMovePly + 2 && lastMovePly < kRecordSize &&
@@ -543,24 +609,22 @@ void commandGo() {
   if (!gameWentOn) forgetMoveClock();
   endgameReachedNow();
   materialCensus();
-  setThinkLimits(limits);
+  prepareGoLimits(limits);
   int64_t started = clockMilliseconds();
   ponderHitMs = -1;
   game.forceMode = 0;
-  thinkForEngine(static_cast<int8_t>(driver.maxDepth), false);
+  const SearchResult& result = thinkForEngine(limits, false);
   if (ponderHitMs >= 0) started = ponderHitMs;  // the move's own time began there
-  nodeLimit = kNoNodeLimit;
-  rootMovesAllowedCount = 0;
 
-  Move move = driver.bestMove;
-  if (noLegalMove) {
+  Move move = result.move;
+  if (result.noLegalMove) {
     move = Move{};
   } else if (move.from == 0) {
     move = firstLegalMove();  // never a null move while one is legal
   } else if (!sameMove(move, reportedFirstMove)) {
     // A later root move led at the end: its own line for the GUI.
     char score[32], text[8];
-    scoreText(driver.bestScore, score, sizeof score);
+    scoreText(result.score, score, sizeof score);
     coordinateText(move, text);
     say("info depth %d score %s pv %s", reportedDepth > 0 ? reportedDepth : 1, score, text);
   }
@@ -574,7 +638,7 @@ void commandGo() {
   lastMovePly = pos.gamePly;
   // What an xboard game keeps of its engine's move for the next search: the
   // score, and with a losing one the king's repeated moves in the lists.
-  driver.lastBestScore = static_cast<float>(driver.bestScore);
+  driver.lastBestScore = static_cast<float>(result.score);
   repeatKingMoves = driver.lastBestScore < 0;
   char text[8], ponder[24];
   coordinateText(move, text);
@@ -729,6 +793,7 @@ void uciResetFrontEnd() {
   positionGiven = false;
   stopReceived = false;
   lastMovePly = -1;
+  multiPv = 1;
   lastPosition[0] = '\0';
   for (int i = 0; i < kOptionCount; ++i) optionSet[i] = false;
   timing.moveOverheadMs = 0;

@@ -29,6 +29,7 @@
 #include "platform/platform.h"
 #include "search/clockwatch.h"
 #include "search/think.h"
+#include "search/transtable.h"
 
 namespace {
 
@@ -146,12 +147,12 @@ bool enginesTurn() {
 void ensureGameSetUp() {
   if (driver.gameInitialised || game.positionEdited) return;
   const uint8_t force = game.forceMode, hold = driver.depthLimitHold;
-  const int depth = driver.maxDepth, budget = game.timeBudget, tenth = driver.movesLeftTenth, moves = driver.moveCount;
+  const int depth = driver.maxDepth, budget = driver.timeBudget, tenth = driver.movesLeftTenth, moves = driver.moveCount;
   startNewGame();
   game.forceMode = force;
   driver.depthLimitHold = hold;
   driver.maxDepth = depth;
-  game.timeBudget = budget;
+  driver.timeBudget = budget;
   driver.movesLeftTenth = tenth;
   driver.moveCount = moves;
 }
@@ -235,7 +236,7 @@ void commandGo() {
   if (n > 0) {
     driver.movesLeft = clampToInt(static_cast<int64_t>(driver.levelMoves) - n / 2);
     driver.movesLeftTenth = driver.movesLeft / 10;
-    game.timeBudget = clampToInt(static_cast<int64_t>(game.timeBudget) + driver.movesLeftTenth);
+    driver.timeBudget = clampToInt(static_cast<int64_t>(driver.timeBudget) + driver.movesLeftTenth);
     driver.moveCount = n / 2 + 1;
   } else {
     driver.moveCount = n + 1;
@@ -251,6 +252,8 @@ void commandMemory() {
       return;
     }
   }
+  // Beyond the listed sizes: the largest table that fits.
+  settings.requestedTtBits = largestTableBitsWithin(static_cast<uint64_t>(n));
 }
 
 // A decimal number with an optional fraction, "%d" or "0.2"; false when no
@@ -292,23 +295,37 @@ void commandLevel() {
   timing.incrementMs = secondsToMs(increment);
 }
 
+// The limits of the engine's next search as the commands left them: "level"
+// and "time" the clock, "st" the move time, "sd" the depth, and the budget
+// they set; the iteration limit as the search takes it.
+SearchLimits& xboardLimits(int depthLimit) {
+  static SearchLimits limits;
+  limits = SearchLimits{};
+  limits.clockMs = timing.engineClockMs;
+  limits.incrementMs = timing.incrementMs;
+  limits.moveTimeMs = timing.perMoveMs;
+  limits.depthOnly = timing.depthOnly != 0;
+  limits.budgetMs = driver.timeBudget;
+  limits.iterationLimit = static_cast<int8_t>(depthLimit & 0xFF);
+  return limits;
+}
+
 // The engine's search for the side to move; a root without a legal move ends
 // the game.
-void engineSearch(int8_t limit) {
-  searchPosition(limit);
-  if (noLegalMove) reportNoLegalMove();
+void engineSearch(SearchLimits& limits) {
+  if (searchPosition(limits).noLegalMove) reportNoLegalMove();
 }
 
 void commandAnalyze() {
   ensureGameSetUp();
   game.forceMode = 1;
   game.analyzeMode = 1;
-  game.timeBudget = 10000000;
-  clearMoveTimeLimits();  // analysis runs until a line arrives
+  driver.timeBudget = 10000000;
   driver.maxDepth = 96;
   applyBlackToMoveSetup();
   if (!kingsInPlace()) return;
-  engineSearch(96);
+  // Analysis runs until a line arrives: no limit beyond the budget.
+  engineSearch(xboardLimits(96));
 }
 
 void editDialogue() {
@@ -347,7 +364,7 @@ void moveOrUnknown() {
     if (driver.depthLimitHold) game.forceMode = 1;
     parseMove(driver.commandWord);
     game.forceMode = force;
-    driver.bestScore = static_cast<int16_t>(driver.bestScore + castlingScoreShift);
+    engineResult().score = static_cast<int16_t>(engineResult().score + castlingScoreShift);
     if (playedInputMove) ++driver.moveCount;
     if (playedInputMove) boardChangedInAnalysis();
   } else if (driver.moveCount != 0) {
@@ -379,11 +396,16 @@ void commandNew() {
   boardChangedInAnalysis();
 }
 
+// The deepest "sd" the search takes as it is.
+constexpr int kDeepestSd = 127;
+
 void commandSd() {
   int n = 0;
   if (!readArgumentNumber(n)) return;
-  driver.maxDepth = static_cast<int8_t>(n & 0xFF);
-  game.timeBudget = 33554432;
+  // Deeper than the search can go is as deep as it goes (the low byte alone
+  // would read 128 and up as no search at all).
+  driver.maxDepth = n > kDeepestSd ? kDeepestSd : static_cast<int8_t>(n & 0xFF);
+  driver.timeBudget = 33554432;
   timing.depthOnly = 1;
   if (driver.maxDepth != 0) driver.depthLimitHold = 0;
   printf("\ndepth set to %d\n", n);
@@ -441,7 +463,7 @@ void commandSt() {
     return;
   }
   const int64_t ms = secondsToMs(seconds);
-  game.timeBudget = clampToInt(ms);
+  driver.timeBudget = clampToInt(ms);
   timing.perMoveMs = ms < 0 ? 0 : ms;
 }
 
@@ -495,7 +517,7 @@ void commandTime() {
   // Under "st" the clock does not replace the per-move time; the limits of
   // the move shorten it when the clock cannot afford it.
   if (timing.perMoveMs < 0)
-    game.timeBudget = clockTimeBudget(driver.clockTime, timing.incrementMs, settings.timeAdjust, driver.movesLeftTenth);
+    driver.timeBudget = clockTimeBudget(driver.clockTime, timing.incrementMs, settings.timeAdjust, driver.movesLeftTenth);
 }
 
 void commandPost() {
@@ -624,7 +646,7 @@ bool playEngineMove() {
   materialCensus();
   if (material.futileNow) driver.drawOffered = 1;
   const int64_t started = clockMilliseconds();
-  thinkForEngine(static_cast<int8_t>(driver.maxDepth & 0xFF), true);
+  thinkForEngine(xboardLimits(driver.maxDepth), true);
   return playSearchedMove(started);
 }
 
@@ -632,11 +654,12 @@ bool playEngineMove() {
 // out and on the board, or the game's end. False when the game is over for
 // this process.
 bool playSearchedMove(int64_t started) {
-  if (noLegalMove) reportNoLegalMove();
+  const SearchResult& result = engineResult();
+  if (result.noLegalMove) reportNoLegalMove();
   // The GUI ended the turn while the engine thought: no move; the loop
   // reads the line that ended it.
   if (search.turnAbandoned) return true;
-  if (driver.bestMove.from == 0) {
+  if (result.move.from == 0) {
     // No legal move: the result is out and force mode set.
     // Otherwise the depth limit 0 allowed no search: searching again would
     // never end, so wait for another depth or "go".
@@ -648,9 +671,9 @@ bool playSearchedMove(int64_t started) {
   }
   if (resignationTest() || drawClaims()) return false;
   if (settings.useCoordinates)
-    coordinateText(driver.bestMove, driver.commandWord);
+    coordinateText(result.move, driver.commandWord);
   else
-    formatMoveText(driver.bestMove, driver.commandWord);
+    formatMoveText(result.move, driver.commandWord);
   printf("move %s\n", driver.commandWord);
   noteMoveTime(clockMilliseconds() - started);
   displayBoard();
@@ -658,9 +681,10 @@ bool playSearchedMove(int64_t started) {
   printf(game.xboardMode ? "# move count = %d\n" : "move count = %d\n", driver.moveCount);
   // The move is on the board before the reports, so that a mating move,
   // after which the game is over, can be taken back like any other.
-  makeMove(driver.bestMove);
+  const Move played = result.move, reply = result.ponder;
+  makeMove(played);
   if (!afterMoveReports()) drawOffers();
-  guessToPonder = expectedReply;
+  guessToPonder = reply;
   return true;
 }
 
@@ -668,7 +692,6 @@ bool playSearchedMove(int64_t started) {
 struct PonderSearch {
   char guessText[8];       // the guess as the GUI sends a move: e7e5, e8g8, e7e8q
   uint16_t rootPly;        // the ply of the position after the guess
-  int savedBudget;         // the move's budget as "time" and "st" left it
   bool hit;                // the opponent played the guess
   int64_t hitMs;           // when
   char hitLine[kLineSize]; // the line that brought it
@@ -712,9 +735,8 @@ ThinkingInput classifyPonderInput(const char* line) {
   if (carriedOutClockLine(line)) return inputAnswered;
   if (!lineIsGuess(line)) return inputEndsTurn;
   notePonderHit(line);
-  if (game.timeBudget == kPonderBudget) game.timeBudget = ponder.savedBudget;
-  setMoveTimeLimits(ponder.rootPly);
-  retimeSearch();
+  // The move's own limits, as "time" and "st" left them, from now.
+  retimeEngineSearch(xboardLimits(driver.maxDepth), ponder.rootPly);
   inputClassifier = classifyXboardInput;
   return inputAnswered;
 }
@@ -755,48 +777,52 @@ bool ponderOnGuess() {
   // The census flags, as a search of the guessed position leaves them: put
   // back when the opponent plays something else.
   const MaterialState census = material;
+  // The lines that follow are of the guessed position: xboard names the
+  // guess above them when it has it first.
+  if (game.xboardMode && game.postMode) printf("Hint: %s\n", ponder.guessText);
   makeMove(guess);
   const uint64_t guessedKey = pos.hashKey[pos.gamePly];
   ponder.rootPly = pos.gamePly;
   ponder.hit = false;
-  ponder.savedBudget = game.timeBudget;
   const bool endgameNow = endgameReachedNow();
   materialCensus();
-  const Move moveBefore = driver.bestMove;
-  const int16_t scoreBefore = driver.bestScore;
+  SearchResult& result = engineResult();
+  const Move moveBefore = result.move;
+  const int16_t scoreBefore = result.score;
 
-  game.timeBudget = kPonderBudget;
-  clearMoveTimeLimits();
+  // No limit but the ponder budget until the opponent moves.
+  SearchLimits& limits = xboardLimits(driver.maxDepth);
+  limits.budgetMs = kPonderBudget;
+  limits.ponder = true;
   inputClassifier = classifyPonderInput;
   watchMoveNow = 1;
-  searchPosition(static_cast<int8_t>(driver.maxDepth & 0xFF));
+  searchPosition(limits);
   watchMoveNow = 0;
   inputClassifier = classifyXboardInput;
   char other[kLineSize] = "";
   if (!ponder.hit && !search.turnAbandoned) waitForTheOpponent(other);
-  if (game.timeBudget == kPonderBudget) game.timeBudget = ponder.savedBudget;
   unmakeMove();  // the game goes on from the real position
 
   if (!ponder.hit) {
     // Nothing of the ponder search is kept but what the table learnt.
     material = census;
-    driver.bestMove = moveBefore;
-    driver.bestScore = scoreBefore;
-    noLegalMove = 0;
+    result.move = moveBefore;
+    result.score = scoreBefore;
+    result.noLegalMove = false;
     search.turnAbandoned = 0;
     if (other[0] != '\0') executeLine(other);
     return true;
   }
   // The opponent's move through the usual path, then the pondered move.
-  const Move found = driver.bestMove;
-  const int16_t score = driver.bestScore;
+  const Move found = result.move;
+  const int16_t score = result.score;
   executeLine(ponder.hitLine);
   if (pos.hashKey[pos.gamePly] != guessedKey || !enginesTurn()) {
     // Not the position pondered after all: the loop searches it anew.
     return true;
   }
-  driver.bestMove = found;
-  driver.bestScore = score;
+  result.move = found;
+  result.score = score;
   if (endgameNow) printf("\n[MorVane] endgame reached\n");
   if (material.futileNow) driver.drawOffered = 1;
   if (search.turnAbandoned) return true;

@@ -33,6 +33,8 @@ const char* trueFalse(uint8_t on) { return on ? "true" : "false"; }
 void installXboardHooks() {
   searchHooks.iteration = printThinkingLine;
   searchHooks.iterationDone = nullptr;
+  searchHooks.progress = nullptr;
+  searchHooks.rootMove = nullptr;
   searchHooks.notice = printSearchNotice;
   searchHooks.tableRemaining = printTableRemaining;
   searchHooks.statistics = printSearchStatistics;

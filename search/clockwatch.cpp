@@ -2,27 +2,43 @@
 
 #include "core/gamestate.h"
 #include "platform/platform.h"
+#include "search/report.h"
 #include "search/threads.h"
 #include "search/tree.h"
 
-int64_t budgetCap = kNoTimeLimit;
-int64_t hardTimeLimit = kNoTimeLimit;
 uint8_t watchMoveNow = 0;
 InputClassifier inputClassifier = nullptr;
-uint64_t nodeLimit = kNoNodeLimit;
 
-void startClockWatch(int64_t startMs) {
-  search.hardDeadline = hardTimeLimit >= kNoTimeLimit ? kNoTimeLimit : startMs + hardTimeLimit;
+namespace {
+
+constexpr int64_t kProgressEveryMs = 1000;
+
+}  // namespace
+
+void startClockWatch(int64_t startMs, int64_t hardLimitMs, uint64_t nodeLimit) {
+  search.hardDeadline = hardLimitMs >= kNoTimeLimit ? kNoTimeLimit : startMs + hardLimitMs;
+  search.nodeLimit = nodeLimit;
+  search.nextProgressMs = startMs + kProgressEveryMs;
   search.clockCountdown = kNodesPerClockCheck;
   search.searchInterrupted = 0;
   search.turnAbandoned = 0;
+}
+
+void reportProgressIfDue(int64_t nowMs) {
+  if (nowMs < search.nextProgressMs || searchHooks.progress == nullptr) return;
+  search.nextProgressMs = nowMs + kProgressEveryMs;
+  const ProgressReport report{search.currentDepth, search.nodeCount + helperNodes(), search.searchStartTime,
+                              search.maxPly - search.rootPly};
+  searchHooks.progress(report);
 }
 
 namespace {
 
 // The main thread's look: the hard limit, the node limit and the input.
 bool mainThreadMustStop() {
-  if (clockMilliseconds() >= search.hardDeadline || search.nodeCount >= nodeLimit) return true;
+  const int64_t now = clockMilliseconds();
+  if (now >= search.hardDeadline || search.nodeCount >= search.nodeLimit) return true;
+  reportProgressIfDue(now);
   if (game.analyzeMode) return analysisInputWaiting();
   if (watchMoveNow && inputClassifier != nullptr) {
     const ThinkingInput input = thinkingInput(inputClassifier);

@@ -91,6 +91,7 @@ int16_t searchNode(int8_t depth, int16_t alpha, int16_t beta, PathMove*& pvSlot)
   const uint32_t nodesAtEntry = search.nodeCount;
   const uint16_t ply = pos.gamePly;
   const uint64_t key = pos.hashKey[ply];
+  if (ply > search.maxPly) search.maxPly = ply;
 
   // Draws by rule. One earlier occurrence since the last irreversible move is
   // enough, and it may lie before the root.

@@ -36,6 +36,7 @@ int16_t evaluateLeaf(TtInfo info) {
 }
 
 int16_t quiesce(int16_t alpha, int16_t beta, PathMove*& pvSlot, TtInfo info) {
+  if (pos.gamePly > search.maxPly) search.maxPly = pos.gamePly;
   const int16_t standPat = evaluateLeaf(info);
   if (standPat >= beta) {
     ++search.leafCount;

@@ -10,13 +10,37 @@
 
 // One root move's search finished inside an iteration, with its value and
 // line: the moment the thinking output shows.
+enum ReportBound : uint8_t { reportExact, reportLower, reportUpper };
+
 struct IterationReport {
   int depth;              // the iteration
   int value;              // from the side to move's view, in the search's units
-  uint32_t nodes;         // so far in this search
+  uint32_t nodes;         // so far in this search, all threads'
   double startSeconds;    // clockSeconds() when the search began
   const PathMove* line;   // the leading line, its first move the root move
   bool shortestMate;      // analysis found the shortest mate
+  int lineNumber;         // 1 for the best line; 2 and up for the further lines asked for
+  int selDepth;           // the deepest ply below the root reached so far
+  ReportBound bound;      // a first root move that failed its window: a bound only
+  // The report comes from inside the root move's search: the position is the
+  // one after the line's first move (which is legal at the root).
+  bool afterFirstMove;
+};
+
+// Between iterations: where the search stands, for a front end that shows
+// progress (at most about once a second, from the main thread).
+struct ProgressReport {
+  int depth;
+  uint32_t nodes;  // all threads'
+  double startSeconds;
+  int selDepth;
+};
+
+// The root move about to be searched (after the search's first second).
+struct RootMoveReport {
+  int depth;
+  Move move;
+  int number;  // from 1, in the root's order
 };
 
 enum SearchNotice : uint8_t {
@@ -41,7 +65,11 @@ struct SearchHooks {
   void (*iteration)(const IterationReport&);
   // An iteration done: every root move searched, or a mate found that
   // nothing can shorten; the report holds the leading move's line and value.
+  // Called once per line asked for, best first (the line's number in the
+  // report).
   void (*iterationDone)(const IterationReport&);
+  void (*progress)(const ProgressReport&);
+  void (*rootMove)(const RootMoveReport&);
   void (*notice)(SearchNotice);
   void (*tableRemaining)(uint32_t filled);  // before a search, when the counters are wanted
   void (*statistics)(const SearchStatistics&);

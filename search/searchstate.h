@@ -29,11 +29,16 @@ struct SearchState {
   double searchStartTime;
   PathMove* rootLines[kMaxMoves];
   uint8_t shortestMateFound;
+  int currentDepth;   // the iteration being searched
+  uint16_t rootPly;   // the root's game ply
+  uint16_t maxPly;    // the deepest game ply a node of this search reached (seldepth)
 
   // The clock watch: written by think at the start, by treeMustStop during
   // the search.
   int64_t hardDeadline = kNoTimeLimit;           // clock value of the hard limit
   int32_t clockCountdown = kNodesPerClockCheck;  // nodes left before the next look
+  uint64_t nodeLimit = UINT64_MAX;               // nodeCount at which the tree stops
+  int64_t nextProgressMs = 0;                    // clock value of the next progress report
   uint8_t searchInterrupted;                     // the tree was stopped half-way
   uint8_t turnAbandoned;                         // by a line that ends the turn: play no move
 

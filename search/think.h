@@ -3,33 +3,20 @@
 #include <cstdint>
 
 #include "core/types.h"
+#include "search/limits.h"
 
-// Written by think: the clock value at which the root stops, and the highest
-// iteration allowed, which each search may change and later ones keep.
-extern int64_t deadline;
+// The highest iteration allowed, which each search may change and later
+// ones keep (written by think, reset by a new game).
 extern int depthCap;
 
-// Written by think: set when the root had no legal move, a move-now request
-// for the next search (it stops after its first root move), which clears it.
-extern uint8_t moveNowRequest;
-// Written by think: the root had no legal move (bestMove.from is 0); the
-// driver then ends the game.
-extern uint8_t noLegalMove;
+// The clock value at which the root of the running (or the last) search stops.
+int64_t searchDeadline();
 
-// Written by think: the reply the played line expects (the second move of
-// the best line), from 0 when the line has none; what to ponder on.
-extern Move expectedReply;
-
-// Written by the front end: when not 0, the root searches only these of its
-// moves (UCI's searchmoves); nothing else of the search changes.
-extern Move rootMovesAllowed[kMaxMoves];
-extern int rootMovesAllowedCount;
-
-// The search that runs is given its time limits from now on: the root's
-// deadline from timeBudget, budgetCap and hardTimeLimit, as at its start, and
-// the hard limit inside the tree (a ponder search whose move was played).
-void retimeSearch();
+// The search that runs takes the time and node limits of this record from
+// now on, as at its start: a ponder search whose move was played.
+void retimeSearch(const SearchLimits& limits);
 
 // Searches the position for the side to move, which the caller has made
-// engineSide (move texts and the castling bonus depend on it).
-void think(int8_t limit, Move& bestMoveOut, int16_t& bestScoreOut);
+// engineSide (move texts and the castling bonus depend on it), within the
+// limits; the result record says what it found.
+void think(const SearchLimits& limits, SearchResult& result);

@@ -121,17 +121,32 @@ inline void unpack(const TtEntry& e, TtHit& hit) {
 
 }  // namespace
 
-void allocTransTable() {
-  // nrTtBits still holds the full size B while the table is built.
-  const size_t entries = size_t{1} << nrTtBits;
+namespace {
+
+// A fresh block of 2^bits entries in place of the old one; false (and no
+// table) when the system has no such block to give.
+bool replaceTable(int bits) {
+  const size_t entries = size_t{1} << bits;
   // A fresh block even for the same size: fresh memory is zero and a zero
   // lockWord is an empty slot, so nothing is written now. Clearing the old
   // block in place would fault in, there and then, every page no search has
   // touched yet: all of them when "edit" follows "new" (50 ms at 84 MB).
   releaseLargeBlock(transTable, allocatedEntries * sizeof(TtEntry));
   transTable = static_cast<TtEntry*>(allocateLargeBlock(entries * sizeof(TtEntry)));
-  if (transTable == nullptr) reportOutOfMemory();
-  allocatedEntries = entries;
+  allocatedEntries = transTable != nullptr ? entries : 0;
+  return transTable != nullptr;
+}
+
+}  // namespace
+
+void allocTransTable() {
+  // nrTtBits still holds the full size B while the table is built. A size
+  // the system cannot give falls back by halves to the smallest; only when
+  // even that fails is the engine out of memory.
+  while (!replaceTable(nrTtBits)) {
+    if (nrTtBits <= kSmallestTableBits) reportOutOfMemory();
+    --nrTtBits;
+  }
 }
 
 void initTransTable() {
@@ -152,7 +167,7 @@ void initTransTable() {
 
   allocTransTable();
 
-  nrTtBits = bits - 1;
+  nrTtBits = nrTtBits - 1;
   if (nrTtBits < 7) {
     // The depth lives in bits 2-6 of lockWord, so the index must cover them.
     printf("\nERROR: nrTtBits must be at least %d.\n", 7);
@@ -161,9 +176,28 @@ void initTransTable() {
 }
 
 void clearTransTable() {
+  const size_t bytes = size_t{tableEntries()} * sizeof(TtEntry);
+  if (bytes > kLargestClearedInPlace) {
+    // A large table comes back as fresh memory, which is zero: clearing it
+    // in place would hold the reply for seconds (4 GB takes about one).
+    ++nrTtBits;
+    allocTransTable();
+    --nrTtBits;
+    return;
+  }
   // Whole entries, as a fresh table has them: whole-line stores, two to
   // three times as fast as a store to each lockWord.
-  memset(transTable, 0, size_t{tableEntries()} * sizeof(TtEntry));
+  memset(transTable, 0, bytes);
+}
+
+int tablePermilleFilled() {
+  if (transTable == nullptr) return 0;
+  const uint32_t entries = tableEntries();
+  const uint32_t sample = entries < 1000 ? entries : 1000;
+  uint32_t filled = 0;
+  for (uint32_t i = 0; i < sample; ++i)
+    if (loadField(transTable[i].lockWord) & 3) ++filled;
+  return static_cast<int>(filled * 1000 / sample);
 }
 
 void buildPackingTables() {

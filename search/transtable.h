@@ -45,6 +45,23 @@ extern uint8_t moveKindFlags[8];
 extern uint8_t promotionIndex[128];
 extern PieceCode promotionPiece[4];
 
+// The sizes a table may take, in bits of its full entry count: the smallest
+// the entry's fields allow, and the largest the 32-bit index words address.
+constexpr int kSmallestTableBits = 16;
+constexpr int kLargestTableBits = 31;
+// Above this a cleared table is given fresh memory instead of being zeroed.
+constexpr size_t kLargestClearedInPlace = size_t{256} << 20;
+
+// The bits of the largest table that fits in this many megabytes (at least
+// the smallest, at most the largest).
+constexpr int largestTableBitsWithin(uint64_t megabytes) {
+  int bits = kSmallestTableBits;
+  while (bits < kLargestTableBits && (uint64_t{1} << (bits + 1)) * sizeof(TtEntry) <= megabytes << 20) ++bits;
+  return bits;
+}
+
+// Builds the table of settings.requestedTtBits entries (the largest the
+// system gives, by halves, when it cannot give that many).
 void initTransTable();
 // Empties every slot of the table as it stands (bench and tests: a fresh table
 // without the start-up lines).
@@ -74,5 +91,7 @@ inline void ttPrefetch(uint64_t key) {
 
 void ttStore(uint64_t key, int depth, uint8_t flag, int16_t value, const Move& move, uint32_t nodes);
 uint32_t countFilledEntries();
+// Per mille of the table in use, from its first thousand slots.
+int tablePermilleFilled();
 double fillPercentage();
 uint32_t expectedCollisions(uint32_t n);

@@ -9,6 +9,7 @@
 #include "board/position.h"
 #include "config/settings.h"
 #include "driver/adjudication.h"
+#include "driver/game.h"
 #include "driver/xboard.h"
 #include "driver/state.h"
 #include "driver/timecontrol.h"
@@ -44,7 +45,7 @@ TEST(GameCommands, TimeBudgetFromLevelAndTime) {
     EXPECT_EQ(run(c.level), "") << c.level;
     EXPECT_EQ(run("time 30000\n"), "") << c.level;
     EXPECT_EQ(driver.clockTime, 30000);
-    EXPECT_EQ(game.timeBudget, c.budget) << c.level << " adjust " << c.adjust;
+    EXPECT_EQ(driver.timeBudget, c.budget) << c.level << " adjust " << c.adjust;
   }
   EXPECT_EQ(clockTimeBudget(1000, 0, 100, 0), 10000) << "a divisor below 1 is taken as 1";
   EXPECT_EQ(clockTimeBudget(2147483647, 2147483647, 0, 0), 2147483647) << "saturates";
@@ -81,7 +82,7 @@ TEST(GameCommands, LevelReadsMinutesSecondsAndFractionalIncrements) {
   pretendXboardGameInForceMode();
   run("level 0 0:20 0.2\n");
   run("time 2000\n");
-  EXPECT_EQ(game.timeBudget, 400) << "the fraction of the increment counts in the budget";
+  EXPECT_EQ(driver.timeBudget, 400) << "the fraction of the increment counts in the budget";
   driver.levelMoves = 60;
   EXPECT_EQ(run("level x\n"), "Error (missing number): level\n");
   EXPECT_EQ(driver.levelMoves, 60);
@@ -98,8 +99,10 @@ TEST(GameCommands, StAndSdSetBudgetAndDepth) {
       {"st 10\n", 80, 10000, ""},
       {"st 0\n", 80, 0, ""},
       {"sd 6\n", 6, 33554432, "\ndepth set to 6\n"},
-      {"sd 200\n", -56, 33554432, "\ndepth set to 200\n"},  // the low 8 bits, signed
-      {"sd 256\n", 0, 33554432, "\ndepth set to 256\n"},
+      {"sd 127\n", 127, 33554432, "\ndepth set to 127\n"},
+      {"sd 128\n", 127, 33554432, "\ndepth set to 128\n"},  // deeper is as deep as it goes
+      {"sd 200\n", 127, 33554432, "\ndepth set to 200\n"},
+      {"sd 256\n", 127, 33554432, "\ndepth set to 256\n"},
       {"sd -1\n", -1, 33554432, "\ndepth set to -1\n"},
       {"sd\n", 80, 1234, "Error (missing number): sd\n"},  // unchanged without a number
       {"st ten\n", 80, 1234, "Error (missing number): st\n"},
@@ -107,10 +110,10 @@ TEST(GameCommands, StAndSdSetBudgetAndDepth) {
   for (const Case& c : cases) {
     pretendXboardGameInForceMode();
     driver.maxDepth = 80;
-    game.timeBudget = 1234;
+    driver.timeBudget = 1234;
     EXPECT_EQ(run(c.line), c.reply) << c.line;
     EXPECT_EQ(static_cast<int8_t>(driver.maxDepth & 0xFF), c.depth) << c.line;
-    EXPECT_EQ(game.timeBudget, c.budget) << c.line;
+    EXPECT_EQ(driver.timeBudget, c.budget) << c.line;
   }
   pretendXboardGameInForceMode();
   driver.depthLimitHold = 1;
@@ -142,12 +145,12 @@ TEST(GameCommands, GoComputesMovesLeftAndTheMoveNumber) {
     pretendXboardGameInForceMode();
     driver.moveCount = c.moveCount;
     driver.blackToMoveSetup = c.blackToMove;
-    game.timeBudget = 3000;
+    driver.timeBudget = 3000;
     pos.sideToMove = White;
     pos.gamePly = 1;  // not the set-up position: the side to move stays
     run("go\n");
     EXPECT_EQ(driver.movesLeft, c.movesLeft) << "moveCount " << c.moveCount;
-    EXPECT_EQ(game.timeBudget, c.budget) << "moveCount " << c.moveCount;
+    EXPECT_EQ(driver.timeBudget, c.budget) << "moveCount " << c.moveCount;
     EXPECT_EQ(driver.moveCount, c.moveCountAfter) << "moveCount " << c.moveCount;
     EXPECT_EQ(game.forceMode, 0);
     EXPECT_EQ(game.engineSide, White);
@@ -194,12 +197,12 @@ TEST(GameCommands, TypedMoveCountsAndShiftsTheScore) {
     game.forceMode = c.force;
     game.engineSide = Black;
     settings.castleBonus = 80;
-    driver.bestScore = 0;
+    engineResult().score = 0;
     run(c.line);
-    EXPECT_EQ(driver.bestScore, c.score) << c.line << " force " << int{c.force};
+    EXPECT_EQ(engineResult().score, c.score) << c.line << " force " << int{c.force};
     EXPECT_EQ(driver.moveCount, c.moveCount) << c.line << " force " << int{c.force};
   }
-  driver.bestScore = 0;
+  engineResult().score = 0;
   driver.moveCount = 0;
 }
 
@@ -212,11 +215,11 @@ TEST(Adjudication, ResignsOnTheThirdScoreBelowTheThreshold) {
   game.icsMode = 0;
   game.engineSide = White;
   const std::string line = "[morvane] score is -901 | concede score is -900\n";
-  driver.bestScore = -901;
+  engineResult().score = -901;
   EXPECT_EQ(capturedOutput([] { EXPECT_FALSE(resignationTest()); }), line);
-  driver.bestScore = -900;  // at the threshold: the count starts again
+  engineResult().score = -900;  // at the threshold: the count starts again
   EXPECT_EQ(capturedOutput([] { EXPECT_FALSE(resignationTest()); }), "");
-  driver.bestScore = -901;
+  engineResult().score = -901;
   EXPECT_EQ(capturedOutput([] { EXPECT_FALSE(resignationTest()); }), line);
   EXPECT_EQ(capturedOutput([] { EXPECT_FALSE(resignationTest()); }), line);
   EXPECT_EQ(capturedOutput([] { EXPECT_TRUE(resignationTest()); }), line + "0-1 {White resigns}\nresign\n");
@@ -226,7 +229,7 @@ TEST(Adjudication, ResignsOnTheThirdScoreBelowTheThreshold) {
   driver.resignCounter = 0;
   settings.useResign = 0;
   EXPECT_EQ(capturedOutput([] { EXPECT_FALSE(resignationTest()); }), "") << "off: nothing at all";
-  driver.bestScore = 0;
+  engineResult().score = 0;
 }
 
 TEST(Adjudication, ScoreReportsAndTheMateAnnouncement) {
@@ -244,7 +247,7 @@ TEST(Adjudication, ScoreReportsAndTheMateAnnouncement) {
   };
   game.icsMode = 0;
   for (const Case& c : cases) {
-    driver.bestScore = c.score;
+    engineResult().score = c.score;
     game.engineSide = White;
     game.forceMode = 0;
     bool mate = false;
@@ -254,7 +257,7 @@ TEST(Adjudication, ScoreReportsAndTheMateAnnouncement) {
     EXPECT_EQ(driver.lastBestScore, static_cast<float>(c.score));
     EXPECT_EQ(repeatKingMoves, c.score < 0 ? 1 : 0) << c.score;  // the generator follows a losing score
   }
-  driver.bestScore = 0;
+  engineResult().score = 0;
   driver.lastBestScore = 0;
   repeatKingMoves = 0;
 }
@@ -266,7 +269,7 @@ TEST(Adjudication, DrawOffersAtMoveCountsAndInFutilePositions) {
   driver.drawOffered = 0;
   material.futilePosition = 0;
   driver.futileOffers = 0;
-  driver.bestScore = 0;
+  engineResult().score = 0;
   struct Step {
     int moveCount;
     const char* text;
@@ -293,9 +296,9 @@ TEST(Adjudication, DrawAnswerAcceptsFromMinus300) {
   driver.drawRequests = 0;
   driver.drawOffered = 0;
   const std::string accept = "\nMorvane accepts your offer!\n\noffer draw\n";
-  driver.bestScore = -300;
+  engineResult().score = -300;
   EXPECT_EQ(capturedOutput(answerDrawOffer), accept);
-  driver.bestScore = -299;
+  engineResult().score = -299;
   EXPECT_EQ(capturedOutput(answerDrawOffer).substr(0, 22), "\ndraw offer declined!\n");
   EXPECT_EQ(driver.drawRequests, 1);
   driver.drawOffered = 1;
@@ -303,7 +306,7 @@ TEST(Adjudication, DrawAnswerAcceptsFromMinus300) {
   EXPECT_EQ(driver.drawRequests, 1) << "an accepted offer is not counted";
   driver.drawOffered = 0;
   driver.drawRequests = 0;
-  driver.bestScore = 0;
+  engineResult().score = 0;
 }
 
 TEST(Adjudication, EndgameMessageOnceAndNotWhileAnalysing) {

@@ -141,7 +141,7 @@ TEST(Robustness, OddNumbersLeaveTheEngineAbleToPlay) {
   const Row rows[] = {
       {"sd 0\n", "\ndepth set to 0\n"},
       {"sd -7\n", "\ndepth set to -7\n"},
-      {"sd 256\n", "\ndepth set to 256\n"},
+      {"sd 256\nst 0.2\n", "\ndepth set to 256\n"},  // as deep as it goes, so a clock too
       {"st -5\n", ""},
       {"st 0\n", ""},
       {"time -1\n", ""},

@@ -27,6 +27,7 @@
 #include "search/ordering.h"
 #include "driver/xboardtext.h"
 #include "search/quiesce.h"
+#include "driver/game.h"
 #include "search/think.h"
 #include "search/transtable.h"
 #include "tests/support/engine.h"
@@ -564,7 +565,8 @@ TEST(PrintThinkingLine, DepthValueTimeNodesAndLine) {
     game.positionEdited = c.edited;
     search.shortestMateFound = c.mate;
     search.searchStartTime = clockSeconds() - 12.345;
-    const IterationReport report{c.depth, c.value, search.nodeCount, search.searchStartTime, search.rootLines[0], c.mate != 0};
+    const IterationReport report{c.depth, c.value, search.nodeCount, search.searchStartTime, search.rootLines[0],
+                                 c.mate != 0, 1, c.depth, reportExact, true};
     const std::string out = capturedOutput([&] { printThinkingLine(report); });
     EXPECT_EQ(std::regex_replace(out, elapsed, " T "), c.expected) << c.name;
   }
@@ -676,25 +678,33 @@ TEST(Think, NoLegalMoveAtTheRoot) {
     EXPECT_EQ(withoutBlankLines(r.output), "") << c.name;
     EXPECT_EQ(r.move.from, 0) << c.name;
     EXPECT_EQ(r.score, 55) << c.name;
-    EXPECT_EQ(noLegalMove, 1) << c.name;
-    EXPECT_EQ(moveNowRequest, 1) << c.name;
+    EXPECT_TRUE(engineResult().noLegalMove) << c.name;
     EXPECT_EQ(search.ttWrites, 0u) << c.name;
     // The driver's verdict on what the search handed up.
     EXPECT_EQ(withoutBlankLines(capturedOutput(reportNoLegalMove)), c.expected) << c.name;
     EXPECT_EQ(game.engineSide, Black) << c.name;
     EXPECT_EQ(game.forceMode, 1) << c.name;
   }
-  // The next search stops after its first root move, and a root with moves
-  // clears the verdict.
+  // The game carries the verdict to the next search, which stops after its
+  // first root move; a root with moves clears it, and the one after runs whole.
+  ASSERT_TRUE(setUpSearch(kCases[0].fen));
+  SearchLimits limits;
+  limits.iterationLimit = 4;
+  limits.budgetMs = kNoClock;
+  capturedOutput([&] { searchPosition(limits); });
+  ASSERT_TRUE(engineResult().noLegalMove);
   ASSERT_TRUE(setUpSearch(kInitial));
-  moveNowRequest = 1;
-  const ThinkResult next = runThink(4);
-  EXPECT_NE(next.move.from, 0);
-  EXPECT_EQ(noLegalMove, 0);
-  EXPECT_EQ(moveNowRequest, 0);
+  capturedOutput([&] { searchPosition(limits); });
+  EXPECT_TRUE(limits.stopAfterFirstMove);
+  EXPECT_NE(engineResult().move.from, 0);
+  EXPECT_FALSE(engineResult().noLegalMove);
+  const uint64_t stoppedNodes = engineResult().nodes;
+  capturedOutput([&] { searchPosition(limits); });
+  EXPECT_FALSE(limits.stopAfterFirstMove);
+  EXPECT_GT(engineResult().nodes, 10 * stoppedNodes);
   driver.lastBestScore = 0.0f;
   settings.useResign = 0;
-  game.forceMode = moveNowRequest = 0;
+  game.forceMode = 0;
 }
 
 TEST(Think, DepthCapFollowsTheBudgetAndThePosition) {

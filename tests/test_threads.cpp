@@ -80,11 +80,13 @@ TEST(ParallelSearch, TheStatisticsCountEveryThreadsNodes) {
 TEST(ParallelSearch, TheHardLimitStopsAllThreads) {
   ThreadsFor threads(4);
   ASSERT_TRUE(setUpSearch(kPositions[1], 18));
-  hardTimeLimit = 200;
+  SearchLimits limits;
+  limits.iterationLimit = 60;
+  limits.budgetMs = kNoClock;
+  limits.hardLimitMs = 200;
   const auto start = std::chrono::steady_clock::now();
-  const ThinkResult r = runThink(60);
+  const ThinkResult r = runThinkWith(limits);
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-  hardTimeLimit = kNoTimeLimit;
   EXPECT_NE(r.move.from, 0);
   EXPECT_LT(ms.count(), 2000);
 }

@@ -31,6 +31,18 @@ std::string command(const char* line) {
 }
 
 // A pretended game, with a depth limit below the default.
+// The limits record of the next search as xboard's commands left the clock:
+// "time", "level" and "st" in timing, the budget given.
+SearchLimits limitsFromTiming(int budget) {
+  SearchLimits limits;
+  limits.clockMs = timing.engineClockMs;
+  limits.incrementMs = timing.incrementMs;
+  limits.moveTimeMs = timing.perMoveMs;
+  limits.depthOnly = timing.depthOnly != 0;
+  limits.budgetMs = budget;
+  return limits;
+}
+
 void freshControls() {
   pretendXboardGameInForceMode();
   driver.maxDepth = 80;
@@ -83,13 +95,14 @@ TEST(TimeControl, EveryMoveAtItsLimitStillNeverFlags) {
     int64_t clock = c.baseMs;
     for (int move = 0; move < c.moves; ++move) {
       if (c.perMoveMs >= 0) clock = c.baseMs;  // each move has its own clock
-      if (c.movesToGo) timing.movesToGoGiven = c.sessionMoves > 0 ? c.sessionMoves - move % c.sessionMoves : 0;
       if (c.baseMs >= 0) noteClock(clock / 10 * 10);  // "time" is in centiseconds
-      game.timeBudget = c.perMoveMs >= 0 ? static_cast<int>(c.perMoveMs)
-                                         : clockTimeBudget(static_cast<int>(clock / 10), c.incrementMs, 0, 0);
-      setMoveTimeLimits(2 * move);
+      SearchLimits limits = limitsFromTiming(c.perMoveMs >= 0 ? static_cast<int>(c.perMoveMs)
+                                                              : clockTimeBudget(static_cast<int>(clock / 10), c.incrementMs, 0, 0));
+      if (c.movesToGo) limits.movesToGo = c.sessionMoves > 0 ? c.sessionMoves - move % c.sessionMoves : 0;
+      setMoveTimeLimits(limits, 2 * move);
+      const int64_t hardTimeLimit = limits.hardLimitMs;
       ASSERT_GE(hardTimeLimit, 0) << c.name << " move " << move;
-      ASSERT_LE(budgetCap, hardTimeLimit) << c.name << " move " << move;
+      ASSERT_LE(limits.budgetCapMs, hardTimeLimit) << c.name << " move " << move;
       noteMoveTime(hardTimeLimit);
       const int64_t charged = hardTimeLimit + c.lagMs;
       if (c.perMoveMs >= 0 && move > 0) {
@@ -104,7 +117,6 @@ TEST(TimeControl, EveryMoveAtItsLimitStillNeverFlags) {
     }
   }
   timing.observedLagMs = 0;
-  timing.movesToGoGiven = 0;
   timing.moveOverheadMs = 0;
 }
 
@@ -126,24 +138,24 @@ TEST(TimeControl, ReservesComeOffTheHardLimit) {
     freshControls();
     timing.perMoveMs = c.perMoveMs;
     if (c.clockMs >= 0) noteClock(c.clockMs);
-    setMoveTimeLimits(0);
-    const int64_t plain = hardTimeLimit;
+    SearchLimits limits = limitsFromTiming(0);
+    setMoveTimeLimits(limits, 0);
+    const int64_t plain = limits.hardLimitMs;
     timing.setUpDebtMs = c.debtMs;
     timing.moveOverheadMs = c.overheadMs;
-    setMoveTimeLimits(0);
+    setMoveTimeLimits(limits, 0);
     if (c.debtMs > 0) {
-      EXPECT_EQ(hardTimeLimit, plain - c.debtMs) << c.name;
+      EXPECT_EQ(limits.hardLimitMs, plain - c.debtMs) << c.name;
     } else {
-      EXPECT_LT(hardTimeLimit, plain) << c.name;
+      EXPECT_LT(limits.hardLimitMs, plain) << c.name;
     }
     EXPECT_EQ(timing.setUpDebtMs, 0) << c.name << ": the debt is paid once";
-    setMoveTimeLimits(0);
+    setMoveTimeLimits(limits, 0);
     if (c.overheadMs == 0) {
-      EXPECT_EQ(hardTimeLimit, plain) << c.name << ": the next move has its whole limit";
+      EXPECT_EQ(limits.hardLimitMs, plain) << c.name << ": the next move has its whole limit";
     }
     timing.moveOverheadMs = 0;
   }
-  clearMoveTimeLimits();
 }
 
 TEST(TimeControl, DefaultBudgetOnlyWhenNoClockWasGiven) {
@@ -172,15 +184,15 @@ TEST(TimeControl, DefaultBudgetOnlyWhenNoClockWasGiven) {
       command(lines.substr(start, end + 1 - start).c_str());
       start = end + 1;
     }
-    setMoveTimeLimits(0);
-    EXPECT_EQ(game.timeBudget, c.budget) << c.commands;
-    EXPECT_EQ(hardTimeLimit, c.hard) << c.commands;
+    SearchLimits limits = limitsFromTiming(driver.timeBudget);
+    setMoveTimeLimits(limits, 0);
+    EXPECT_EQ(limits.budgetMs, c.budget) << c.commands;
+    EXPECT_EQ(limits.hardLimitMs, c.hard) << c.commands;
   }
   freshControls();
   command("st 3\n");
   command("new\n");
   EXPECT_EQ(timing.perMoveMs, -1) << "\"new\" forgets the time control";
-  clearMoveTimeLimits();
 }
 
 // The deepest iteration whose first move printed its thinking line.
@@ -233,17 +245,18 @@ TEST(TimeControl, HardLimitStopsTheTreeWithACompletedMove) {
     timing.incrementMs = c.incrementMs;
     timing.sessionMoves = c.sessionMoves;
     timing.perMoveMs = c.perMoveMs;
-    game.timeBudget = c.perMoveMs >= 0 ? static_cast<int>(c.perMoveMs)
-                                       : clockTimeBudget(static_cast<int>(c.clockMs / 10), c.incrementMs, 0, 0);
-    setMoveTimeLimits(pos.gamePly);
-    const int64_t hard = hardTimeLimit;
+    SearchLimits limits = limitsFromTiming(c.perMoveMs >= 0 ? static_cast<int>(c.perMoveMs)
+                                                            : clockTimeBudget(static_cast<int>(c.clockMs / 10), c.incrementMs, 0, 0));
+    setMoveTimeLimits(limits, pos.gamePly);
+    limits.iterationLimit = 80;
+    const int64_t hard = limits.hardLimitMs;
     const uint16_t liveLists = lists.allocatedMoveLists, lines = search.allocatedPathMoves;
     const uint16_t ply = pos.gamePly;
     const uint64_t key = pos.hashKey[ply];
 
     simulatedClockStep = 1;
     simulatedClockNow = 0;
-    const ThinkResult interrupted = runThink(80, game.timeBudget);
+    const ThinkResult interrupted = runThinkWith(limits);
     const int64_t elapsed = simulatedClockNow;
     simulatedClockStep = 0;
     const std::string row = std::string(c.fen) + " clock " + std::to_string(c.clockMs) + " st " +
@@ -251,7 +264,7 @@ TEST(TimeControl, HardLimitStopsTheTreeWithACompletedMove) {
 
     EXPECT_EQ(search.searchInterrupted, 1) << row;
     if (c.perMoveMs < 0) {
-      EXPECT_LT(deadline, search.hardDeadline) << row << ": the budget ends first";
+      EXPECT_LT(searchDeadline(), search.hardDeadline) << row << ": the budget ends first";
     }
     EXPECT_LE(elapsed, hard + 10) << row;  // the crossing look and a few at the root
     EXPECT_TRUE(allValuesSane(interrupted.output)) << row << "\n" << interrupted.output;
@@ -273,7 +286,6 @@ TEST(TimeControl, HardLimitStopsTheTreeWithACompletedMove) {
     bool legal = false;
     for (const Move& m : legalMoves()) legal = legal || sameMove(m, interrupted.move);
     EXPECT_TRUE(legal) << row;
-    clearMoveTimeLimits();
     ASSERT_TRUE(setUpSearch(c.fen));
     const ThinkResult complete = runThink(depth);
     ASSERT_TRUE(setUpSearch(c.fen));

@@ -110,8 +110,10 @@ TEST(Transcript, MemoryAndTableOptionsChooseTheTableSize) {
       {{}, "memory 18\n", 20},
       {{}, "memory 32\n", 19},
       {{}, "memory 64\n", 22},
-      {{}, "memory 500\n", 19},
-      {{}, "memory 16\nmemory 500\n", 18},
+      {{}, "memory 199\n", 23},  // the listed sizes end below 200 MB
+      {{}, "memory 200\n", 23},  // beyond them the largest table that fits
+      {{}, "memory 500\n", 24},
+      {{}, "memory 16\nmemory 500\n", 24},
       {{"-hash-22"}, "", 20},
       {{"-hash-32"}, "", 19},
       {{"-hash-6", "-hash-3"}, "", 16},
@@ -141,7 +143,7 @@ TEST(Transcript, TimeCommandsAreSilentAndMissingNumbersAreReported) {
 }
 
 TEST(Transcript, DepthLimitZeroWaitsWithOneErrorLineUntilAnotherDepth) {
-  for (const char* limit : {"sd 0\n", "sd 256\n"}) {
+  for (const char* limit : {"sd 0\n", "sd 0\nsd 0\n"}) {
     TranscriptResult r =
         runTranscript(std::string("xboard\nnew\n") + kMark + limit + "e2e4\nping 5\nsd 1\n");
     const std::string out = afterMark(r);

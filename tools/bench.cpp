@@ -52,7 +52,9 @@ int main() {
   game.postMode = 0;
   game.analyzeMode = 0;
   game.forceMode = 0;
-  game.timeBudget = 1000000000;  // no clock stop: depth limits only
+  static SearchLimits limits;
+  limits.budgetMs = 1000000000;  // no clock stop: depth limits only
+  static SearchResult result;
 
   uint64_t totalNodes = 0;
   int64_t totalMs = 0;
@@ -68,10 +70,10 @@ int main() {
     game.engineSide = pos.sideToMove;
     materialCensus();
 
-    Move move{};
-    int16_t score = 0;
+    limits.iterationLimit = p.depth;
     const int64_t start = clockMilliseconds();
-    think(static_cast<int8_t>(p.depth), move, score);
+    think(limits, result);
+    const int score = result.score;
     const int64_t ms = clockMilliseconds() - start;
 
     totalNodes += search.nodeCount;

@@ -3,6 +3,7 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "config/settings.h"
+#include "driver/game.h"
 #include "driver/state.h"
 #include "driver/xboardtext.h"
 #include "eval/material.h"
@@ -31,23 +32,29 @@ bool setUpSearch(const char* fen, int ttBits) {
   game.analyzeMode = 0;
   game.icsMode = 0;
   game.positionEdited = 0;
-  moveNowRequest = 0;
   driver.lastBestScore = 0.0f;
   repeatKingMoves = 0;
-  driver.bestScore = 0;
+  engineResult().score = 0;
   material.endgameFlag = 0;
   search.startPly = pos.gamePly;
   return true;
 }
 
 ThinkResult runThink(int limit, int budget, int16_t startScore) {
-  game.timeBudget = budget;
-  driver.bestScore = startScore;
-  driver.bestMove = Move{};
+  static SearchLimits limits;
+  limits = SearchLimits{};
+  limits.iterationLimit = static_cast<int8_t>(limit);
+  limits.budgetMs = budget;
+  limits.scoreGuess = startScore;
+  return runThinkWith(limits);
+}
+
+ThinkResult runThinkWith(const SearchLimits& limits) {
   game.engineSide = pos.sideToMove;  // as the driver does before every search
+  SearchResult& result = engineResult();
   ThinkResult r;
-  r.output = capturedOutput([&] { think(static_cast<int8_t>(limit), driver.bestMove, driver.bestScore); });
-  r.move = driver.bestMove;
-  r.score = driver.bestScore;
+  r.output = capturedOutput([&] { think(limits, result); });
+  r.move = result.move;
+  r.score = result.score;
   return r;
 }

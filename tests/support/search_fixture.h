@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/types.h"
+#include "search/limits.h"
 #include "tests/support/capture.h"
 
 // setUpFen, then the packing tables and the transposition table: built (its
@@ -25,3 +26,6 @@ struct ThinkResult {
 // One search of the position as the driver starts it (engineSide is the
 // side to move), with this budget and starting score; its output captured.
 ThinkResult runThink(int limit, int budget = kNoClock, int16_t startScore = 0);
+// The same with the whole limits record (its iteration limit, budget, lines,
+// allowed moves...); engineResult() holds the rest of the result.
+ThinkResult runThinkWith(const SearchLimits& limits);
