@@ -297,7 +297,6 @@ const SearchResult& searchPosition(SearchLimits& limits) {
   limits.scoreGuess = lastResult.score;
   limits.stopAfterFirstMove = moveNowPending;
   moveNowPending = false;
-  setUpHalfmoves = setUpPly = 0;
   think(limits, lastResult);
   // A root without a legal move: the next search stops after its first root move.
   moveNowPending = lastResult.noLegalMove;
@@ -311,6 +310,25 @@ const SearchResult& thinkForEngine(SearchLimits& limits, bool waitingLinesQueued
   searchPosition(limits);
   watchMoveNow = 0;
   return lastResult;
+}
+
+Move shortSearchMove() {
+  static SearchLimits limits;
+  limits = SearchLimits{};
+  limits.iterationLimit = 6;
+  limits.budgetMs = 300;
+  limits.hardLimitMs = 1000;
+  limits.depthOnly = true;
+  static SearchResult result;
+  const Colour side = game.engineSide;
+  const int cap = depthCap;
+  const uint32_t raisedAt = pos.castleBonusRaisedAt;
+  game.engineSide = pos.sideToMove;
+  think(limits, result);
+  game.engineSide = side;
+  depthCap = cap;
+  pos.castleBonusRaisedAt = raisedAt;
+  return result.move;
 }
 
 void retimeEngineSearch(SearchLimits& limits, int ply) {

@@ -58,6 +58,11 @@ void retimeEngineSearch(SearchLimits& limits, int ply);
 // root move; a new position given by the GUI clears that.
 void clearPendingMoveNow();
 
+// The best move of a short search of the side to move (a few plies, well
+// under a second), the game left as it was: its result, the flags and the
+// castling incentive the searches keep. From 0 when there is no legal move.
+Move shortSearchMove();
+
 // The endgame test before each of the engine's searches: true at the moment
 // both sides' material first falls to the endgame's (the flag is then set).
 bool endgameReachedNow();

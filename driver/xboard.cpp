@@ -28,6 +28,7 @@
 #include "eval/material.h"
 #include "platform/platform.h"
 #include "search/clockwatch.h"
+#include "search/report.h"
 #include "search/think.h"
 #include "search/transtable.h"
 
@@ -45,6 +46,10 @@ uint8_t ponderOn = 0;
 // The reply the engine's latest move expects, until the opponent's turn has
 // been pondered (or the guess could not be).
 Move guessToPonder{};
+// The reply the engine's last line expects, and the position it is for: the
+// hint while that position stands.
+Move hintReply{};
+uint64_t hintKey = 0;
 void boardChangedInAnalysis() {
   if (game.analyzeMode) analysisStale = 1;
 }
@@ -485,6 +490,30 @@ void commandRemove() {
   boardChangedInAnalysis();
 }
 
+// "hint": the reply the engine expects here, else the best move of a short
+// search; nothing when there is no legal move.
+void commandHint() {
+  ensureGameSetUp();
+  if (!kingsInPlace()) return;
+  Move hint{};
+  char text[8];
+  if (hintReply.from != 0 && hintKey == pos.hashKey[pos.gamePly]) {
+    coordinateText(hintReply, text);
+    Move legal{};
+    if (findCoordinateMove(text, legal) && sameMove(legal, hintReply)) hint = legal;
+  }
+  if (hint.from == 0) {
+    // Quietly: the thinking lines and notes are the game's, not the hint's.
+    const SearchHooks hooks = searchHooks;
+    searchHooks = SearchHooks{};
+    hint = shortSearchMove();
+    searchHooks = hooks;
+  }
+  if (hint.from == 0) return;
+  coordinateText(hint, text);
+  printf("Hint: %s\n", text);
+}
+
 void commandPing() {
   int n = 0;
   if (readArgumentNumber(n)) printf("pong %d\n", n);
@@ -579,6 +608,7 @@ constexpr CommandHandler kCommands[] = {
     {"undo", commandUndo, always},
     {"remove", commandRemove, always},
     {"ping", commandPing, always},
+    {"hint", commandHint, always},
     {"name", commandName, always},
     {"cores", commandCores, always},
     {"analyze", commandAnalyze, always},
@@ -685,6 +715,8 @@ bool playSearchedMove(int64_t started) {
   makeMove(played);
   if (!afterMoveReports()) drawOffers();
   guessToPonder = reply;
+  hintReply = reply;
+  hintKey = pos.hashKey[pos.gamePly];
   return true;
 }
 

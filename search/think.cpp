@@ -297,7 +297,8 @@ LineOutcome searchLine(Root& root, int k, int d, int& searchedMoves) {
     if (timeToStop()) search.stopFlag = 1;
     if (search.stopFlag) return i + 1 == root.count ? lineStopped : lineCut;
     if (k == 0 && root.score == 10000 - d) {  // a mate in d plies: nothing shorter can be found
-      if (game.analyzeMode) {
+      // Analysis, and a search asked for further lines, goes on.
+      if (game.analyzeMode || root.lines > 1) {
         search.shortestMateFound = 1;
       } else {
         notify(noticeShortestMateStop);
