@@ -391,6 +391,44 @@ async function infiniteSearch(s) {
   return stopMs;
 }
 
+// An analysis of three lines, as Scid or ChessX shows them: every iteration
+// that ends gives lines 1 to 3 with distinct first moves (their pv legal, as
+// for every search), a score for each no better than the line above, and the
+// bestmove is line 1's; then back to one line.
+async function multiPvAnalysis(s) {
+  await within(s.engine.setoption('MultiPV', 3), 10000, 'setoption MultiPV');
+  const fen = await s.position('r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3');
+  const search = { fen, infos: [], bestmove: null };
+  s.search = search;
+  s.engine.goInfinite({});
+  await new Promise((resolve) => setTimeout(resolve, 1500));
+  await within(s.engine.stop(), 10000, 'stop after a MultiPV analysis');
+  s.settle(search);
+  const byDepth = new Map();
+  for (const info of search.infos) {
+    if (info.multipv === undefined || !info.pv || (info.score && info.score.bound)) continue;
+    if (!byDepth.has(info.depth)) byDepth.set(info.depth, new Map());
+    byDepth.get(info.depth).set(info.multipv, info);
+  }
+  const rank = (score) => (score.kind === 'mate' ? (score.value > 0 ? 100000 - score.value : -100000 - score.value) : score.value);
+  let complete = 0;
+  let last = null;
+  for (const [depth, lines] of byDepth) {
+    if (lines.size !== 3) continue;
+    complete++;
+    last = lines;
+    const firsts = new Set([1, 2, 3].map((k) => lines.get(k).pv[0]));
+    if (firsts.size !== 3) fault(`MultiPV 3 at depth ${depth}: first moves repeat (${[...firsts].join(' ')})`);
+    for (const k of [2, 3]) {
+      if (rank(lines.get(k).score) > rank(lines.get(k - 1).score)) fault(`MultiPV 3 at depth ${depth}: line ${k} scores above line ${k - 1}`);
+    }
+  }
+  if (complete === 0) fault('MultiPV 3: no iteration gave three lines');
+  else if (search.bestmove !== last.get(1).pv[0]) fault(`MultiPV 3: bestmove ${search.bestmove}, line 1 starts ${last.get(1).pv[0]}`);
+  console.log(`MultiPV 3 analysis: ${complete} iterations of three lines, bestmove ${search.bestmove}`);
+  await within(s.engine.setoption('MultiPV', 1), 10000, 'setoption MultiPV 1');
+}
+
 // A self-play game between two engine processes, with the clocks kept here
 // as a GUI keeps them: a side's time runs from "go" to its "bestmove". A
 // move played without a search (nothing deeper than depth 1, no mate found)
@@ -451,6 +489,7 @@ async function main() {
   await positionTable(s);
   await limitTable(s);
   const stopMs = await infiniteSearch(s);
+  await multiPvAnalysis(s);
   const other = await newSession('second');
   await within(other.engine.isready(), 10000, 'isready');
   await game(s, other, 10000, 100, longGamePlies);
