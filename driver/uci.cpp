@@ -626,7 +626,7 @@ void commandGo() {
     char score[32], text[8];
     scoreText(result.score, score, sizeof score);
     coordinateText(move, text);
-    say("info depth %d score %s pv %s", reportedDepth > 0 ? reportedDepth : 1, score, text);
+    say("info depth %d multipv 1 score %s pv %s", reportedDepth > 0 ? reportedDepth : 1, score, text);
   }
   // The analysis is shown; the move waits for "stop" (or, pondering, for
   // "ponderhit").

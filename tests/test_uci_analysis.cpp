@@ -73,6 +73,17 @@ std::map<int, InfoLine> lastIterationLines(const UciSearch& r, int wanted) {
   return {};
 }
 
+// The first move of the last line 1 shown: a search stopped inside an
+// iteration in which another move took the lead names that move last.
+std::string lastFirstLineMove(const UciSearch& r) {
+  std::string move;
+  for (const std::string& l : r.lines) {
+    InfoLine info;
+    if (readInfo(l, info) && !info.bound && info.multipv == 1 && !info.pv.empty()) move = info.pv[0];
+  }
+  return move;
+}
+
 std::string joined(const std::vector<std::string>& moves, size_t count) {
   std::string text;
   for (size_t i = 0; i < count && i < moves.size(); ++i) text += (i ? " " : "") + moves[i];
@@ -122,8 +133,30 @@ TEST(UciAnalysis, MultiPvGivesTheBestDistinctLinesInOrder) {
     }
     EXPECT_EQ(static_cast<int>(firsts.size()), row.lines) << row.name << ": first moves repeat";
     EXPECT_EQ(r.bestmove, lines.at(1).pv[0]) << row.name;
+    EXPECT_EQ(r.bestmove, lastFirstLineMove(r)) << row.name;
     finishUci(s, row.name);
   }
+}
+
+// Several lines with four threads and through a ponder search: the same
+// lines, and the move that of line 1 at ponderhit.
+TEST(UciAnalysis, MultiPvWithThreadsAndPondering) {
+  EngineSession s;
+  ASSERT_TRUE(startUci(s));
+  sendText(s, "setoption name Threads value 4\nsetoption name MultiPV value 2\nsetoption name Ponder value true\n"
+              "position startpos moves e2e4 e7e5 g1f3\n");
+  const long long started = monotonicMs();
+  sendText(s, "go ponder wtime 20000 btime 20000\n");
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  sendText(s, "ponderhit\n");
+  const UciSearch r = awaitBestmove(s, started);
+  ASSERT_TRUE(r.done);
+  const std::map<int, InfoLine> lines = lastIterationLines(r, 2);
+  ASSERT_EQ(lines.size(), 2u) << shownLines(r.lines);
+  EXPECT_NE(lines.at(1).pv[0], lines.at(2).pv[0]);
+  EXPECT_EQ(r.bestmove, lastFirstLineMove(r)) << shownLines(r.lines);
+  EXPECT_TRUE(listHas(legalMovesAfter(kStartFen, "e2e4 e7e5 g1f3"), r.bestmove));
+  finishUci(s, "MultiPV with threads and pondering");
 }
 
 // Without the option and with MultiPV 1 the search is the same, node for

@@ -413,6 +413,10 @@ async function multiPvAnalysis(s) {
   const rank = (score) => (score.kind === 'mate' ? (score.value > 0 ? 100000 - score.value : -100000 - score.value) : score.value);
   let complete = 0;
   let last = null;
+  // A search stopped inside an iteration in which another move took the lead
+  // names that move last, as line 1.
+  let lastFirst = null;
+  for (const info of search.infos) if (info.multipv === 1 && info.pv && !(info.score && info.score.bound)) lastFirst = info.pv[0];
   for (const [depth, lines] of byDepth) {
     if (lines.size !== 3) continue;
     complete++;
@@ -424,7 +428,7 @@ async function multiPvAnalysis(s) {
     }
   }
   if (complete === 0) fault('MultiPV 3: no iteration gave three lines');
-  else if (search.bestmove !== last.get(1).pv[0]) fault(`MultiPV 3: bestmove ${search.bestmove}, line 1 starts ${last.get(1).pv[0]}`);
+  else if (search.bestmove !== lastFirst) fault(`MultiPV 3: bestmove ${search.bestmove}, the last line 1 starts ${lastFirst}`);
   console.log(`MultiPV 3 analysis: ${complete} iterations of three lines, bestmove ${search.bestmove}`);
   await within(s.engine.setoption('MultiPV', 1), 10000, 'setoption MultiPV 1');
 }
