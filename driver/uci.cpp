@@ -51,6 +51,7 @@ constexpr int kMaxTokens = 8192;  // a position line of a game as long as the re
 char lineCopy[kLineSize];
 const char* tokens[kMaxTokens];
 int tokenCount = 0;
+const char* currentLine = "";  // the command being run, as read
 
 void splitLine(const char* line) {
   strncpy(lineCopy, line, kLineSize - 1);
@@ -79,7 +80,10 @@ bool readInteger(const char* text, int64_t& value) {
 // --- The game's state as this front end sees it ---------------------------------
 
 bool gameStarted = false;     // a new game was set up since the process began or the last ucinewgame
-bool newGameWanted = true;    // ucinewgame, or an option that only a new game applies
+bool newGameWanted = true;    // ucinewgame: the next game starts from the initial position
+// An option that only a game's set-up applies (piece values, keep method):
+// the game is set up again, in the position it had.
+bool setUpAgainWanted = false;
 bool positionGiven = false;
 bool stopReceived = false;
 
@@ -339,15 +343,6 @@ ThinkingInput classifyUciInput(const char* line) {
 
 // --- Games and positions ------------------------------------------------------------
 
-void startGameIfWanted() {
-  if (!newGameWanted && gameStarted) return;
-  resetGameFlags();
-  clearTimeControls();  // as xboard's "new": the last game's clock is no lag of this one
-  startNewGame();
-  gameStarted = true;
-  newGameWanted = false;
-}
-
 // Replays a position command; false when it names no position (the position
 // is then undefined). Moves stop at the first that is not legal.
 bool setUpPosition(const char* line, bool report) {
@@ -391,6 +386,25 @@ bool setUpPosition(const char* line, bool report) {
   return true;
 }
 
+// With keepPosition, a game set up again for an option goes on from the
+// last position given (the GUI sends no other before its "go"); the game's
+// flags and clock stay, as it is the same game.
+void startGameIfWanted(bool keepPosition) {
+  if (!newGameWanted && !setUpAgainWanted && gameStarted) return;
+  const bool sameGame = !newGameWanted && gameStarted;
+  if (!sameGame) {
+    resetGameFlags();
+    clearTimeControls();  // as xboard's "new": the last game's clock is no lag of this one
+  }
+  startNewGame();
+  gameStarted = true;
+  newGameWanted = setUpAgainWanted = false;
+  if (sameGame && keepPosition && positionGiven) {
+    setUpPosition(lastPosition, false);
+    splitLine(currentLine);  // the replay's words replaced the command's
+  }
+}
+
 // The words of a line joined by single blanks.
 void normalise(const char* line, char* out, size_t size) {
   size_t n = 0;
@@ -420,7 +434,7 @@ bool continuesLastPosition(const char* line) {
 }
 
 void commandPosition(const char* line) {
-  startGameIfWanted();
+  startGameIfWanted(false);  // the line sets the position
   if (!continuesLastPosition(line)) resetGameFlags();
   moveNowRequest = 0;  // a mated root leaves it set for the next search
   if (setUpPosition(line, true)) {
@@ -520,7 +534,7 @@ void ponderText(const Move& move, char* out) {
 }
 
 void commandGo() {
-  startGameIfWanted();
+  startGameIfWanted(true);
   if (!positionGiven) {
     say("info string no position given: searching the initial position");
     setUpStartPosition();
@@ -648,7 +662,7 @@ void commandSetOption() {
     optionValue[i] = v;
     optionSet[i] = true;
     applyOption(i, v);
-    if (o.needsNewGame && gameStarted) newGameWanted = true;
+    if (o.needsNewGame && gameStarted) setUpAgainWanted = true;
     return;
   }
   say("info string unknown option \"%s\"", name);
@@ -666,8 +680,6 @@ struct CommandHandler {
   const char* word;
   void (*run)();
 };
-
-const char* currentLine = "";
 
 void runPosition() { commandPosition(currentLine); }
 
@@ -726,6 +738,7 @@ void uciResetFrontEnd() {
   started = false;
   gameStarted = false;
   newGameWanted = true;
+  setUpAgainWanted = false;
   positionGiven = false;
   stopReceived = false;
   lastMovePly = -1;
