@@ -1,4 +1,5 @@
-// The settings file morvane.ini and the values it controls.
+// The values the engine's options set: the settings file morvane.ini, the
+// command line and the front ends' options.
 #pragma once
 #include <cstdint>
 
@@ -62,6 +63,3 @@ struct HashSize {
 };
 constexpr HashSize kHashSizes[] = {{3, 5, 16},   {6, 10, 17},  {12, 18, 18}, {22, 26, 20},
                                    {32, 50, 19}, {82, 100, 22}, {164, 200, 23}};
-
-void loadSettings(const char* name);
-void applySetting(const char* key, const char* text);
