@@ -3,6 +3,7 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "config/settings.h"
+#include "driver/game.h"
 #include "driver/state.h"
 #include "driver/xboardtext.h"
 #include "eval/material.h"
@@ -13,6 +14,7 @@
 
 bool setUpSearch(const char* fen, int ttBits) {
   installXboardHooks();
+  resetGameFlags();  // what one game leaves for the next, as the driver resets it
   if (!setUpFen(fen)) return false;
   buildPackingTables();
   if (transTable == nullptr || nrTtBits != ttBits - 1) {
@@ -25,17 +27,8 @@ bool setUpSearch(const char* fen, int ttBits) {
   }
   transpo = ref = twoLevelTable = ttValue = ttMove = useFlag = timeStamp = 1;
   keepMethod = keepBig1;
-  search.ttReads = search.ttHits = search.ttWrites = search.ttCollisions = 0;
   game.postMode = 0;
-  game.forceMode = 0;
-  game.analyzeMode = 0;
   game.icsMode = 0;
-  game.positionEdited = 0;
-  moveNowRequest = 0;
-  driver.lastBestScore = 0.0f;
-  repeatKingMoves = 0;
-  driver.bestScore = 0;
-  material.endgameFlag = 0;
   search.startPly = pos.gamePly;
   return true;
 }
