@@ -1,4 +1,5 @@
-// The settings file morvane.ini and the values it controls.
+// The values the engine's options set: the settings file morvane.ini, the
+// command line and the front ends' options.
 #pragma once
 #include <cstdint>
 
@@ -34,6 +35,8 @@ struct Settings {
   // The threads of a search, the main one included (use_threads, UCI Threads,
   // xboard cores, the command line): 1 .. kMaxThreads, 1 the search on its own.
   int useThreads = 1;
+  // The lines each search finds and reports, best first (UCI MultiPV).
+  int analysisLines = 1;
   // Written by the front end: the load and the keys echo what they set (the
   // xboard console's lines); off where the protocol has no room for them.
   uint8_t settingsEcho = 1;
@@ -62,6 +65,3 @@ struct HashSize {
 };
 constexpr HashSize kHashSizes[] = {{3, 5, 16},   {6, 10, 17},  {12, 18, 18}, {22, 26, 20},
                                    {32, 50, 19}, {82, 100, 22}, {164, 200, 23}};
-
-void loadSettings(const char* name);
-void applySetting(const char* key, const char* text);

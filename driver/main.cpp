@@ -1,12 +1,10 @@
 // Entry point: console set-up, the help and version options, table-size
 // options, banner, the command loop and the exit report.
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 #include "board/movegen.h"
-#include "config/settings.h"
 #include "driver/help.h"
+#include "driver/options.h"
 #include "driver/state.h"
 #include "driver/protocol.h"
 #include "platform/platform.h"
@@ -26,17 +24,7 @@ int main(int argc, char** argv) {
   makeStreamsUnbuffered();
   if (printInformationIfRequested(argc, argv)) return 0;
   installInterruptHandler();
-  for (int i = 1; i < argc; ++i) {
-    if (strcmp(argv[i], "-threads") == 0 && i + 1 < argc) setUseThreads(atoi(argv[++i]));
-    for (const HashSize& size : kHashSizes) {
-      char option[16];
-      snprintf(option, sizeof option, "-hash-%d", size.label);
-      if (strcmp(argv[i], option) == 0) {
-        settings.requestedTtBits = size.bits;
-        settings.memoryCommandEnabled = 0;
-      }
-    }
-  }
+  readCommandLineOptions(argc, argv);
   printf("\nMorVane chess engine v%s\n", versionText);
   printf("------------------------------\n");
   printf("Chess program by R.Halvorn, 24 january 1995\n");

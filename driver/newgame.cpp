@@ -6,7 +6,7 @@
 #include "board/moveinput.h"
 #include "board/movetables.h"
 #include "board/position.h"
-#include "config/settings.h"
+#include "driver/options.h"
 #include "driver/state.h"
 #include "eval/hashkeys.h"
 #include "eval/material.h"
@@ -38,7 +38,6 @@ void setUpEmptyBoard(uint32_t seed) {
 }
 
 void (*tableSetUpShown)() = nullptr;
-void (*settingsLoaded)() = nullptr;
 
 void editInit() {
   initTransTable();
@@ -54,7 +53,6 @@ void editInit() {
 
 void newGameInit() {
   loadSettings("morvane.ini");
-  if (settingsLoaded) settingsLoaded();
   editInit();  // the tables and an empty position, as for "edit"
   setupInitialPosition();
   // The piece-square tables are used as listed, so there is no rescaling step.

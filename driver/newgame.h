@@ -13,9 +13,6 @@ void setUpEmptyBoard(uint32_t seed);
 // Written by the front end: what it shows once a new table is set up
 // (nothing when empty).
 extern void (*tableSetUpShown)();
-// Written by the front end: run after the settings file is read at a new
-// game, before the tables are built (its own options override the file).
-extern void (*settingsLoaded)();
 
 // "edit": the transposition table, an empty board, the allocation counters,
 // the history counters and the packing tables.

@@ -14,6 +14,7 @@
 #include "core/gamestate.h"
 #include "driver/game.h"
 #include "driver/newgame.h"
+#include "driver/options.h"
 #include "driver/state.h"
 #include "driver/timecontrol.h"
 #include "driver/words.h"
@@ -51,6 +52,7 @@ constexpr int kMaxTokens = 8192;  // a position line of a game as long as the re
 char lineCopy[kLineSize];
 const char* tokens[kMaxTokens];
 int tokenCount = 0;
+const char* currentLine = "";  // the command being run, as read
 
 void splitLine(const char* line) {
   strncpy(lineCopy, line, kLineSize - 1);
@@ -79,7 +81,10 @@ bool readInteger(const char* text, int64_t& value) {
 // --- The game's state as this front end sees it ---------------------------------
 
 bool gameStarted = false;     // a new game was set up since the process began or the last ucinewgame
-bool newGameWanted = true;    // ucinewgame, or an option that only a new game applies
+bool newGameWanted = true;    // ucinewgame: the next game starts from the initial position
+// An option that only a game's set-up applies (piece values, keep method):
+// the game is set up again, in the position it had.
+bool setUpAgainWanted = false;
 bool positionGiven = false;
 bool stopReceived = false;
 
@@ -101,138 +106,28 @@ char lastPosition[kLineSize];
 
 // --- Options --------------------------------------------------------------------
 
-enum class OptionKind : uint8_t { spin, check, button, combo };
-
-struct UciOption {
-  const char* name;
-  OptionKind kind;
-  int defaultValue, min, max;
-  const char* settingKey;   // the settings file's key it sets; nullptr for the front end's own
-  bool needsNewGame;        // the engine reads it when a game is set up
-};
-
-constexpr const char* kKeepMethods[] = {"New", "Old", "Deep", "Big1", "BigAll"};
-constexpr const char* kKeepMethodKeys[] = {"Use_New", "Use_Old", "Use_Deep", "Use_Big1", "Use_BigAll"};
-
-constexpr int kMoveOverheadDefault = 10;
-constexpr int kMaxHashMegabytes = 65536;
-
-// Lines each search reports (MultiPV).
-int multiPv = 1;
-
-constexpr UciOption kOptions[] = {
-    {"Hash", OptionKind::spin, 10, 1, kMaxHashMegabytes, nullptr, false},
-    {"Threads", OptionKind::spin, 1, 1, kMaxThreads, "use_threads", false},
-    {"Clear Hash", OptionKind::button, 0, 0, 0, nullptr, false},
-    {"Move Overhead", OptionKind::spin, kMoveOverheadDefault, 0, 5000, nullptr, false},
-    {"Keep Method", OptionKind::combo, 3, 0, 4, nullptr, true},
-    {"Pawn Value", OptionKind::spin, 80, 1, 3999, "pawn_value", true},
-    {"Knight Value", OptionKind::spin, 300, 0, 3999, "knight_value", true},
-    {"Bishop Value", OptionKind::spin, 310, 0, 3999, "bishop_value", true},
-    {"Rook Value", OptionKind::spin, 500, 0, 3999, "rook_value", true},
-    {"Queen Value", OptionKind::spin, 900, 0, 3999, "queen_value", true},
-    {"Pawn Value Endgame", OptionKind::spin, 80, 1, 3999, "pawn_value_endgame", true},
-    {"Knight Value Endgame", OptionKind::spin, 300, 0, 3999, "knight_value_endgame", true},
-    {"Bishop Value Endgame", OptionKind::spin, 310, 0, 3999, "bishop_value_endgame", true},
-    {"Rook Value Endgame", OptionKind::spin, 500, 0, 3999, "rook_value_endgame", true},
-    {"Queen Value Endgame", OptionKind::spin, 900, 0, 3999, "queen_value_endgame", true},
-    {"Castling Incentive", OptionKind::spin, 80, 0, 3999, "castling_incentive", false},
-    {"Show Statistics", OptionKind::check, 0, 0, 1, "show_hash_stats", false},
-    // The GUI decides when the engine thinks on its opponent's time ("go
-    // ponder"); the option only tells it that the engine can.
-    {"Ponder", OptionKind::check, 0, 0, 1, nullptr, false},
-    {"MultiPV", OptionKind::spin, 1, 1, kMaxLines, nullptr, false},
-};
-constexpr int kOptionCount = sizeof kOptions / sizeof kOptions[0];
-
-// What the user set, applied again after every new game's settings file.
-int optionValue[kOptionCount];
-bool optionSet[kOptionCount];
-
-bool sameNameIgnoringCase(const char* a, const char* b) {
-  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-    char x = *a, y = *b;
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return *a == *b;
-}
-
-// The table size of a number of megabytes: the largest of the engine's sizes
-// that fits, the smallest when none does.
-int tableBitsFor(int megabytes) {
-  int bits = kHashSizes[0].bits;
-  for (const HashSize& size : kHashSizes) {
-    const uint64_t bytes = (uint64_t{1} << size.bits) * sizeof(TtEntry);
-    if (bytes <= static_cast<uint64_t>(megabytes) << 20 && size.bits > bits) bits = size.bits;
-  }
-  // Beyond the listed sizes: the largest table that fits.
-  const int beyond = largestTableBitsWithin(static_cast<uint64_t>(megabytes));
-  return beyond > kHashSizes[sizeof kHashSizes / sizeof kHashSizes[0] - 1].bits ? beyond : bits;
-}
-
-uint64_t tableMegabytes(int bits) { return ((uint64_t{1} << bits) * sizeof(TtEntry)) >> 20; }
-
-// Set while a new game's settings are read: the game builds its table next.
-bool settingUpGame = false;
-
-void applyOption(int index, int value) {
-  const UciOption& o = kOptions[index];
-  if (o.settingKey != nullptr) {
-    char text[16];
-    snprintf(text, sizeof text, "%d", value);
-    applySetting(o.settingKey, text);
-    return;
-  }
-  if (strcmp(o.name, "Hash") == 0) {
-    settings.requestedTtBits = tableBitsFor(value);
-    settings.memoryCommandEnabled = 0;
-    // A table in use is rebuilt at once; otherwise the next game builds it.
-    if (!settingUpGame && transTable != nullptr && nrTtBits != settings.requestedTtBits - 1) initTransTable();
-    if (!settingUpGame) {
-      // The size taken, which a system short of memory may have halved.
-      const int bits = transTable != nullptr ? nrTtBits + 1 : settings.requestedTtBits;
-      say("info string hash table %llu MB (%llu entries)", static_cast<unsigned long long>(tableMegabytes(bits)),
-          static_cast<unsigned long long>(uint64_t{1} << bits));
-    }
-  } else if (strcmp(o.name, "Clear Hash") == 0) {
-    if (transTable != nullptr) clearTransTable();
-  } else if (strcmp(o.name, "MultiPV") == 0) {
-    multiPv = value;
-  } else if (strcmp(o.name, "Move Overhead") == 0) {
-    timing.moveOverheadMs = value;
-  } else if (strcmp(o.name, "Keep Method") == 0) {
-    for (int k = 0; k < 5; ++k) applySetting(kKeepMethodKeys[k], k == value ? "1" : "0");
-  }
-}
-
-void reapplyOptions() {
-  settingUpGame = true;
-  for (int i = 0; i < kOptionCount; ++i)
-    if (optionSet[i] && kOptions[i].kind != OptionKind::button) applyOption(i, optionValue[i]);
-  settingUpGame = false;
-}
-
 void printOptions() {
-  for (const UciOption& o : kOptions) {
+  for (int i = 0; i < kOptionRowCount; ++i) {
+    const OptionRow& o = kOptionRows[i];
     switch (o.kind) {
+      case OptionKind::none:
+        break;
       case OptionKind::spin:
-        say("option name %s type spin default %d min %d max %d", o.name, o.defaultValue, o.min, o.max);
+        say("option name %s type spin default %d min %d max %d", o.uciName, o.defaultValue, o.min, o.max);
         break;
       case OptionKind::check:
-        say("option name %s type check default %s", o.name, o.defaultValue ? "true" : "false");
+        say("option name %s type check default %s", o.uciName, o.defaultValue ? "true" : "false");
         break;
       case OptionKind::button:
-        say("option name %s type button", o.name);
+        say("option name %s type button", o.uciName);
         break;
       case OptionKind::combo: {
-        char vars[128] = "";
-        for (const char* m : kKeepMethods) {
+        char vars[256] = "";
+        for (int k = o.min; k <= o.max; ++k) {
           strcat(vars, " var ");
-          strcat(vars, m);
+          strcat(vars, o.values[k].name);
         }
-        say("option name %s type combo default %s%s", o.name, kKeepMethods[o.defaultValue], vars);
+        say("option name %s type combo default %s%s", o.uciName, o.values[o.defaultValue].name, vars);
         break;
       }
     }
@@ -396,15 +291,6 @@ ThinkingInput classifyUciInput(const char* line) {
 
 // --- Games and positions ------------------------------------------------------------
 
-void startGameIfWanted() {
-  if (!newGameWanted && gameStarted) return;
-  resetGameFlags();
-  clearTimeControls();  // as xboard's "new": the last game's clock is no lag of this one
-  startNewGame();
-  gameStarted = true;
-  newGameWanted = false;
-}
-
 // Replays a position command; false when it names no position (the position
 // is then undefined). Moves stop at the first that is not legal.
 bool setUpPosition(const char* line, bool report) {
@@ -448,6 +334,25 @@ bool setUpPosition(const char* line, bool report) {
   return true;
 }
 
+// With keepPosition, a game set up again for an option goes on from the
+// last position given (the GUI sends no other before its "go"); the game's
+// flags and clock stay, as it is the same game.
+void startGameIfWanted(bool keepPosition) {
+  if (!newGameWanted && !setUpAgainWanted && gameStarted) return;
+  const bool sameGame = !newGameWanted && gameStarted;
+  if (!sameGame) {
+    resetGameFlags();
+    clearTimeControls();  // as xboard's "new": the last game's clock is no lag of this one
+  }
+  startNewGame();
+  gameStarted = true;
+  newGameWanted = setUpAgainWanted = false;
+  if (sameGame && keepPosition && positionGiven) {
+    setUpPosition(lastPosition, false);
+    splitLine(currentLine);  // the replay's words replaced the command's
+  }
+}
+
 // The words of a line joined by single blanks.
 void normalise(const char* line, char* out, size_t size) {
   size_t n = 0;
@@ -477,7 +382,7 @@ bool continuesLastPosition(const char* line) {
 }
 
 void commandPosition(const char* line) {
-  startGameIfWanted();
+  startGameIfWanted(false);  // the line sets the position
   if (!continuesLastPosition(line)) resetGameFlags();
   clearPendingMoveNow();  // a mated root leaves it set for the next search
   if (setUpPosition(line, true)) {
@@ -539,7 +444,7 @@ void readGoLimits(SearchLimits& limits) {
       limits.allowed[limits.allowedCount++] = m;
     break;
   }
-  limits.lines = multiPv;
+  limits.lines = settings.analysisLines;
   const bool white = pos.sideToMove == White;
   limits.clockMs = white ? wtime : btime;
   limits.incrementMs = white ? winc : binc;
@@ -579,7 +484,7 @@ void ponderText(const Move& move, char* out) {
 }
 
 void commandGo() {
-  startGameIfWanted();
+  startGameIfWanted(true);
   if (!positionGiven) {
     say("info string no position given: searching the initial position");
     setUpStartPosition();
@@ -675,47 +580,54 @@ void commandSetOption() {
     if (target[0] != '\0') strcat(target, " ");
     strcat(target, tokens[i]);
   }
-  for (int i = 0; i < kOptionCount; ++i) {
-    const UciOption& o = kOptions[i];
-    if (!sameNameIgnoringCase(name, o.name)) continue;
-    int v = 0;
-    switch (o.kind) {
-      case OptionKind::button:
-        break;
-      case OptionKind::check:
-        if (sameNameIgnoringCase(value, "true")) v = 1;
-        else if (!sameNameIgnoringCase(value, "false")) {
-          say("info string option %s takes true or false, not \"%s\"", o.name, value);
-          return;
-        }
-        break;
-      case OptionKind::combo: {
-        v = -1;
-        for (int k = 0; k < 5; ++k)
-          if (sameNameIgnoringCase(value, kKeepMethods[k])) v = k;
-        if (v < 0) {
-          say("info string option %s has no value \"%s\"", o.name, value);
-          return;
-        }
-        break;
-      }
-      case OptionKind::spin: {
-        int64_t n = 0;
-        if (!readInteger(value, n)) {
-          say("info string option %s takes a number, not \"%s\"", o.name, value);
-          return;
-        }
-        v = static_cast<int>(n < o.min ? o.min : n > o.max ? o.max : n);
-        break;
-      }
-    }
-    optionValue[i] = v;
-    optionSet[i] = true;
-    applyOption(i, v);
-    if (o.needsNewGame && gameStarted) newGameWanted = true;
+  const OptionRow* row = uciOptionNamed(name);
+  if (row == nullptr) {
+    say("info string unknown option \"%s\"", name);
     return;
   }
-  say("info string unknown option \"%s\"", name);
+  const OptionRow& o = *row;
+  int v = 0;
+  switch (o.kind) {
+    case OptionKind::none:
+    case OptionKind::button:
+      break;
+    case OptionKind::check:
+      if (sameNameIgnoringCase(value, "true")) v = 1;
+      else if (!sameNameIgnoringCase(value, "false")) {
+        say("info string option %s takes true or false, not \"%s\"", o.uciName, value);
+        return;
+      }
+      break;
+    case OptionKind::combo: {
+      v = -1;
+      for (int k = o.min; k <= o.max; ++k)
+        if (sameNameIgnoringCase(value, o.values[k].name)) v = k;
+      if (v < 0) {
+        say("info string option %s has no value \"%s\"", o.uciName, value);
+        return;
+      }
+      break;
+    }
+    case OptionKind::spin: {
+      int64_t n = 0;
+      if (!readInteger(value, n)) {
+        say("info string option %s takes a number, not \"%s\"", o.uciName, value);
+        return;
+      }
+      v = static_cast<int>(n < o.min ? o.min : n > o.max ? o.max : n);
+      break;
+    }
+  }
+  setOptionByUser(o, v);
+  if (o.setUpApplies && gameStarted) setUpAgainWanted = true;
+  if (o.action != nullptr && strcmp(o.uciName, "Hash") == 0) {
+    // The size taken (a system short of memory may have halved it), or to
+    // be taken by the next game.
+    const int bits = transTable != nullptr ? nrTtBits + 1 : settings.requestedTtBits;
+    say("info string hash table %llu MB (%llu entries)",
+        static_cast<unsigned long long>(((uint64_t{1} << bits) * sizeof(TtEntry)) >> 20),
+        static_cast<unsigned long long>(uint64_t{1} << bits));
+  }
 }
 
 void commandNewGame() { newGameWanted = true; }
@@ -730,8 +642,6 @@ struct CommandHandler {
   const char* word;
   void (*run)();
 };
-
-const char* currentLine = "";
 
 void runPosition() { commandPosition(currentLine); }
 
@@ -762,10 +672,9 @@ void startFrontEnd() {
   game.xboardMode = 0;
   settings.settingsEcho = 0;
   game.postMode = 0;
-  timing.moveOverheadMs = kMoveOverheadDefault;
+  timing.moveOverheadMs = kMoveOverheadDefaultMs;
   installUciHooks();
   inputClassifier = classifyUciInput;
-  settingsLoaded = reapplyOptions;
   tableSetUpShown = nullptr;
   allowLongInputLines();
 }
@@ -790,16 +699,16 @@ void uciResetFrontEnd() {
   started = false;
   gameStarted = false;
   newGameWanted = true;
+  setUpAgainWanted = false;
   positionGiven = false;
   stopReceived = false;
   lastMovePly = -1;
-  multiPv = 1;
+  settings.analysisLines = 1;
   lastPosition[0] = '\0';
-  for (int i = 0; i < kOptionCount; ++i) optionSet[i] = false;
+  forgetUserOptions();
   timing.moveOverheadMs = 0;
   game.uciMode = 0;
   settings.settingsEcho = 1;
-  settingsLoaded = nullptr;
 }
 
 void uciLoop() {

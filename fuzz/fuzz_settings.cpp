@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "config/settings.h"
+#include "driver/options.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "board/position.h"
 #include "board/scoretables.h"
 #include "config/settings.h"
+#include "driver/options.h"
 #include "core/gamestate.h"
 #include "eval/hashkeys.h"
 #include "eval/pst.h"

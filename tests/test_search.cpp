@@ -693,7 +693,8 @@ TEST(Think, NoLegalMoveAtTheRoot) {
   limits.budgetMs = kNoClock;
   capturedOutput([&] { searchPosition(limits); });
   ASSERT_TRUE(engineResult().noLegalMove);
-  ASSERT_TRUE(setUpSearch(kInitial));
+  // A position of the same game (a set-up would be a new game, which forgets it).
+  ASSERT_EQ(setUpFenPosition(kInitial), nullptr);
   capturedOutput([&] { searchPosition(limits); });
   EXPECT_TRUE(limits.stopAfterFirstMove);
   EXPECT_NE(engineResult().move.from, 0);

@@ -1,14 +1,18 @@
-// The settings file read in-process: records, values, switches and echoes.
+// The options table read in-process: the settings file's records, values,
+// switches and echoes, the user's options over the file, the command line.
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "config/settings.h"
+#include "driver/options.h"
 #include "driver/state.h"
 #include "search/transtable.h"
 #include "tests/support/capture.h"
@@ -174,6 +178,117 @@ TEST(Settings, AFreshRecordUndoesEveryKey) {
     EXPECT_FALSE(settings == before) << c.key << " " << c.value << " left the record alone";
   }
   settings = Settings{};
+}
+
+const OptionRow& uciRow(const char* name) {
+  const OptionRow* row = uciOptionNamed(name);
+  EXPECT_NE(row, nullptr) << name;
+  return *row;
+}
+
+// What the user set (UCI setoption) holds over a later settings file, key
+// by key: the keys it wrote are passed over, the others read. Forgetting
+// the user's options gives the file its word back.
+TEST(Settings, TheUsersOptionsHoldOverTheFile) {
+  struct Case {
+    const char* option;
+    int value;
+    const char* file;
+    std::function<bool()> userHolds;  // after the load
+    std::function<bool()> fileHolds;  // after the same load with the options forgotten
+  };
+  const Case cases[] = {
+      {"Pawn Value", 100, "*pawn_value 90 *knight_value 320",
+       [] { return settings.middlegameValue[0] == 100 && settings.middlegameValue[1] == 320; },
+       [] { return settings.middlegameValue[0] == 90; }},
+      // The combo's value is its keys: the file's other choice stays off.
+      {"Keep Method", 2, "*Use_New 1 *Use_Deep 0",
+       [] { return settings.useDeep == 1 && settings.useNew == 0 && settings.useBig1 == 0; },
+       [] { return settings.useNew == 1 && settings.useDeep == 0; }},
+      // Hash in megabytes sets the table size that use_hashsize names.
+      {"Hash", 64, "*use_hashsize 3", [] { return settings.requestedTtBits == 20; },
+       [] { return settings.requestedTtBits == 16; }},
+      {"Threads", 3, "*use_threads 5", [] { return settings.useThreads == 3; },
+       [] { return settings.useThreads == 5; }},
+      {"Show Statistics", 0, "*show_hash_stats 1 *use_resign 1",
+       [] { return settings.showHashStats == 0 && settings.useResign == 1; },
+       [] { return settings.showHashStats == 1; }},
+  };
+  for (const Case& c : cases) {
+    settings = Settings{};
+    forgetUserOptions();
+    setOptionByUser(uciRow(c.option), c.value);
+    load(c.file);
+    EXPECT_TRUE(c.userHolds()) << c.option << " then " << c.file;
+    forgetUserOptions();
+    load(c.file);
+    EXPECT_TRUE(c.fileHolds()) << c.file << " after " << c.option << " was forgotten";
+  }
+  forgetUserOptions();
+  settings = Settings{};
+}
+
+// The command line's options set what their settings keys set, silently,
+// and take only the words they name.
+TEST(Settings, CommandLineOptionsSetTheirKeysWithoutEcho) {
+  struct Case {
+    std::vector<std::string> words;
+    int threads;
+    int ttBits;  // 0: left alone
+  };
+  const Case cases[] = {
+      {{"-threads", "4"}, 4, 0},
+      {{"-threads", "999"}, kMaxThreads, 0},
+      {{"-threads"}, 1, 0},  // no value after it
+      {{"-hash-22"}, 1, 20},
+      {{"-hash-164", "-hash-6"}, 1, 17},  // the last one wins
+      {{"-hash-64"}, 1, 0},               // no such size
+      {{"-hash-022"}, 1, 0},
+      {{"-hash-22x"}, 1, 0},
+      {{"-hash-"}, 1, 0},
+      {{"-hash-3", "-threads", "2", "xboard"}, 2, 16},
+  };
+  for (const Case& c : cases) {
+    settings = Settings{};
+    std::vector<std::string> words = c.words;
+    words.insert(words.begin(), "morvane");
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    std::string shown;
+    for (const std::string& w : c.words) shown += " " + w;
+    EXPECT_EQ(capturedOutput([&] { readCommandLineOptions(static_cast<int>(argv.size()), argv.data()); }), "")
+        << shown;
+    EXPECT_EQ(settings.useThreads, c.threads) << shown;
+    EXPECT_EQ(settings.requestedTtBits, c.ttBits) << shown;
+    EXPECT_EQ(settings.memoryCommandEnabled, c.ttBits == 0 ? 1 : 0) << shown;
+    EXPECT_EQ(settings.settingsEcho, 1) << shown << ": the echo is back on";
+  }
+  settings = Settings{};
+}
+
+// A row added to the table stays within what its readers rely on: UCI
+// names and file keys that name one row each, defaults within their range,
+// and combo values whose keys the file knows.
+TEST(Settings, EveryOptionRowIsWellFormed) {
+  std::set<std::string> names, keys;
+  for (int i = 0; i < kOptionRowCount; ++i) {
+    const OptionRow& row = kOptionRows[i];
+    const std::string what = row.uciName ? row.uciName : row.key ? row.key : "row " + std::to_string(i);
+    EXPECT_TRUE(row.uciName || row.key) << what << " is no option";
+    EXPECT_EQ(row.uciName != nullptr, row.kind != OptionKind::none) << what;
+    EXPECT_TRUE(!row.uciName || names.insert(row.uciName).second) << what << " named twice";
+    EXPECT_TRUE(!row.key || keys.insert(row.key).second) << what << " keyed twice";
+    EXPECT_TRUE(row.key == nullptr || row.apply != Apply::none) << what;
+    EXPECT_TRUE(row.apply == Apply::none || row.target != nullptr) << what;
+    EXPECT_LE(row.min, row.defaultValue) << what;
+    EXPECT_LE(row.defaultValue, row.max) << what;
+    EXPECT_EQ(row.kind == OptionKind::combo, row.values != nullptr) << what;
+  }
+  for (int i = 0; i < kOptionRowCount; ++i) {
+    const OptionRow& row = kOptionRows[i];
+    if (row.values == nullptr) continue;
+    for (int k = row.min; k <= row.max; ++k) EXPECT_TRUE(keys.count(row.values[k].key)) << row.uciName << " " << k;
+  }
 }
 
 }  // namespace

@@ -561,6 +561,40 @@ TEST(Uci, BadOptionsAreReportedAndChangeNothing) {
   }
 }
 
+// An option that a game's set-up applies (piece values, the keep method)
+// sets the game up again, in the position given: the search after it plays
+// for the side to move there, not from the initial position.
+TEST(Uci, SetoptionBetweenPositionAndGoKeepsThePosition) {
+  struct Row {
+    const char* option;
+    const char* fen;
+    const char* moves;
+  };
+  const Row rows[] = {
+      {"Pawn Value value 80", kStartFen, "d2d4"},
+      {"Keep Method value Deep", kStartFen, "e2e4 e7e5 g1f3"},
+      {"Queen Value Endgame value 950", "4k3/8/8/8/8/8/2q5/5K2 b - - 0 1", ""},
+      {"Rook Value value 520", "4k3/8/8/8/8/8/3r4/R3K3 w Q - 0 1", "e1d2 e8d8"},
+  };
+  for (const Row& row : rows) {
+    const std::string what = std::string(row.option) + " after " + positionLine(row.fen, row.moves);
+    EngineSession s;
+    ASSERT_TRUE(startUci(s));
+    // The game is under way: the option comes between its position and go.
+    ASSERT_TRUE(setUpAndSearch(s, "position startpos", 1).done) << what;
+    const UciSearch r = uciSearch(s, positionLine(row.fen, row.moves) + "\nsetoption name " + row.option +
+                                         "\ngo depth 3\n");
+    ASSERT_TRUE(r.done) << what;
+    EXPECT_TRUE(infoStrings(r.lines).empty()) << what << ":\n" << shownLines(r.lines);
+    EXPECT_TRUE(listHas(legalMovesAfter(row.fen, row.moves), r.bestmove)) << what << ": bestmove " << r.bestmove;
+    // The next position command still continues the same game.
+    const UciSearch next = setUpAndSearch(s, positionLine(row.fen, row.moves), 2);
+    ASSERT_TRUE(next.done) << what;
+    EXPECT_TRUE(listHas(legalMovesAfter(row.fen, row.moves), next.bestmove)) << what << ": " << next.bestmove;
+    finishUci(s, what);
+  }
+}
+
 // "Show Statistics" reports how full the table is; filled / fraction is the
 // table's size, the largest of the engine's sizes within the megabytes asked
 // for (entries of 20 bytes), also when the size changes during a game.

@@ -14,6 +14,7 @@
 
 bool setUpSearch(const char* fen, int ttBits) {
   installXboardHooks();
+  resetGameFlags();  // what one game leaves for the next, as the driver resets it
   if (!setUpFen(fen)) return false;
   buildPackingTables();
   if (transTable == nullptr || nrTtBits != ttBits - 1) {
@@ -26,16 +27,8 @@ bool setUpSearch(const char* fen, int ttBits) {
   }
   transpo = ref = twoLevelTable = ttValue = ttMove = useFlag = timeStamp = 1;
   keepMethod = keepBig1;
-  search.ttReads = search.ttHits = search.ttWrites = search.ttCollisions = 0;
   game.postMode = 0;
-  game.forceMode = 0;
-  game.analyzeMode = 0;
   game.icsMode = 0;
-  game.positionEdited = 0;
-  driver.lastBestScore = 0.0f;
-  repeatKingMoves = 0;
-  engineResult().score = 0;
-  material.endgameFlag = 0;
   search.startPly = pos.gamePly;
   return true;
 }

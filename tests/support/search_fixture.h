@@ -7,11 +7,11 @@
 #include "search/limits.h"
 #include "tests/support/capture.h"
 
-// setUpFen, then the packing tables and the transposition table: built (its
-// start-up lines swallowed) when its size changes, otherwise emptied. The
-// switches, keep method and counters are as a new game leaves them, the
-// driver flags are those of a quiet engine search (post off, no force, no
-// analysis), and startPly is the root ply.
+// The game's flags reset as the driver resets them between games, setUpFen,
+// then the packing tables and the transposition table: built (its start-up
+// lines swallowed) when its size changes, otherwise emptied. The switches
+// and keep method are as a new game leaves them, post and ICS mode off, and
+// startPly is the root ply.
 bool setUpSearch(const char* fen, int ttBits = 16);
 
 
