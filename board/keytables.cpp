@@ -1,6 +1,6 @@
 #include "board/keytables.h"
 
-#include <cstdio>
+#include "board/report.h"
 
 uint64_t pawnHashTable[2][153];
 uint64_t knightHashTable[2][153];
@@ -16,4 +16,6 @@ uint64_t* const hashTablesByKind[6] = {&pawnHashTable[0][0],   &knightHashTable[
                                        &bishopHashTable[0][0], &rookHashTable[0][0],
                                        &queenHashTable[0][0],  &kingHashTable[0][0]};
 
-void reportWrongHashPiece(PieceCode code) { printf("ERROR: wrong piece %d in GetHashTable\n", code); }
+void reportWrongHashPiece(PieceCode code) {
+  if (boardHooks.noPieceLookup) boardHooks.noPieceLookup(code, "GetHashTable");
+}

@@ -1,12 +1,11 @@
 #include "board/position.h"
 
-#include <cstdio>
-
 #include "board/keytables.h"
+#include "board/report.h"
 #include "board/scoretables.h"
-#include "core/gamestate.h"
 
 thread_local constinit Position pos{};
+constinit BoardHooks boardHooks{};
 
 char pieceLetter[256];
 uint8_t pieceLetterSet = lettersNone;
@@ -90,8 +89,8 @@ int16_t positionalSum(Colour colour) {
 
 void sumPositionalScores() {
   pos.positionalScore[White] = positionalSum(White);
-  if (!game.uciMode) printf("\n");
   pos.positionalScore[Black] = positionalSum(Black);
+  if (boardHooks.sumsTaken) boardHooks.sumsTaken();
 }
 
 int16_t staticScore() {

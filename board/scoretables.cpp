@@ -1,8 +1,10 @@
 #include "board/scoretables.h"
 
-#include <cstdio>
+#include "board/report.h"
 
 int16_t pieceValue[128];
 int16_t pieceSquareTable[6][2][153];
 
-void reportWrongEvalPiece(PieceCode code) { printf("ERROR: wrong piece %d in GetEvalTable\n", code); }
+void reportWrongEvalPiece(PieceCode code) {
+  if (boardHooks.noPieceLookup) boardHooks.noPieceLookup(code, "GetEvalTable");
+}

@@ -14,7 +14,7 @@ extern int16_t pieceSquareTable[6][2][153];
 void reportWrongEvalPiece(PieceCode code);
 
 // The table row for a piece code, indexed by square; nullptr (after the
-// error line) for a code without a kind bit.
+// board's noPieceLookup hook) for a code without a kind bit.
 inline const int16_t* GetEvalTable(PieceCode code) {
   uint8_t kind = pieceKindIndex[code];
   if (kind > 5) {

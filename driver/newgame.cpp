@@ -1,11 +1,13 @@
 #include "driver/newgame.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "board/movegen.h"
 #include "board/moveinput.h"
 #include "board/movetables.h"
 #include "board/position.h"
+#include "board/report.h"
 #include "config/settings.h"
 #include "driver/state.h"
 #include "eval/hashkeys.h"
@@ -16,7 +18,20 @@
 
 namespace {
 
+// The console's empty line at each new sum; a UCI session has no such lines.
+void blankLineOutsideUci() {
+  if (!game.uciMode) fputs("\n", stdout);
+}
+
+void reportNoPieceLookup(PieceCode code, const char* lookup) {
+  printf("ERROR: wrong piece %d in %s\n", code, lookup);
+}
+
+// The board's words are the same in every session (the UCI one's sums stay
+// quiet by its flag), so the set-up every board starts from installs them.
 void emptyBoardWithTables() {
+  boardHooks.sumsTaken = blankLineOutsideUci;
+  boardHooks.noPieceLookup = reportNoPieceLookup;
   clearPosition();
   initMoveTables();
   setPieceLetters();
