@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "board/display.h"
 #include "board/edit.h"
 #include "board/keytables.h"
 #include "board/makemove.h"
@@ -15,7 +14,6 @@
 #include "board/moveinput.h"
 #include "board/movetext.h"
 #include "board/position.h"
-#include "board/takeback.h"
 #include "config/settings.h"
 #include "driver/adjudication.h"
 #include "driver/game.h"
@@ -330,7 +328,7 @@ void editDialogue() {
     if (first != '\0' && strchr("BKNPQR", first) != nullptr && line[1] >= 'a' && line[1] <= 'h' &&
         line[2] >= '1' && line[2] <= '8') {
       const char text[5] = {colour == White ? 'W' : 'B', first, line[1], line[2], '\0'};
-      placePieceText(text);
+      printPlaceResult(placePieceText(text), text);
     }
   }
   grantHomeCastlingRights();
