@@ -343,11 +343,12 @@ void moveOrUnknown() {
     // moves are read as in force mode, not formatted as the engine's own.
     const uint8_t force = game.forceMode;
     if (driver.depthLimitHold) game.forceMode = 1;
-    parseMove(driver.commandWord);
+    const MoveInput input = parseMove(driver.commandWord);
+    printMoveInputError(input, driver.commandWord);
     game.forceMode = force;
-    driver.bestScore = static_cast<int16_t>(driver.bestScore + castlingScoreShift);
-    if (playedInputMove) ++driver.moveCount;
-    if (playedInputMove) boardChangedInAnalysis();
+    driver.bestScore = static_cast<int16_t>(driver.bestScore + input.castlingScoreShift);
+    if (input.outcome == inputPlayed) ++driver.moveCount;
+    if (input.outcome == inputPlayed) boardChangedInAnalysis();
   } else if (driver.moveCount != 0) {
     printf("Error (unknown command): %s\n", driver.commandWord);
   }

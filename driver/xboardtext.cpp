@@ -209,3 +209,19 @@ void takeBack(const char* argument) {
     printf("Undoing move %d.%s%s\n", undone.number, undone.second ? ".." : "", undone.text);
   }
 }
+
+void printMoveInputError(const MoveInput& input, const char* sent) {
+  switch (input.outcome) {
+    case inputPlayed:
+    case inputPassedOver: break;
+    case inputMoveRequired: printf("Error: (move required)\n"); break;
+    case inputNoMove:
+      // GUIs react only to the protocol's own line, which names the text sent.
+      if (game.xboardMode)
+        printf("Illegal move: %s\n", sent);
+      else
+        printf("Error (ambiguous move): %s\n", input.text);
+      break;
+    case inputGameTooLong: printf("Error (game too long): %s\n", input.text); break;
+  }
+}
