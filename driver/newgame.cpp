@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/keytables.h"
 #include "board/movegen.h"
 #include "board/moveinput.h"
 #include "board/movetables.h"
@@ -10,7 +11,6 @@
 #include "board/report.h"
 #include "config/settings.h"
 #include "driver/state.h"
-#include "eval/hashkeys.h"
 #include "eval/material.h"
 #include "search/ordering.h"
 #include "search/transtable.h"
@@ -40,9 +40,28 @@ void emptyBoardWithTables() {
 
 }  // namespace
 
+void printKeyClashes() {
+  static KeyCheck check;
+  checkHashKeys(check);
+  static const char* const kindNames[6] = {"pawn", "knight", "bishop", "rook", "queen", "king"};
+  static const char* const colourNames[2] = {"Black", "White"};
+  for (int i = 0; i < check.count; ++i) {
+    const KeyClash& k = check.clashes[i];
+    if (k.table < 6)
+      printf("ERROR: %sHashTable[ %s ][ %c%d ] not unique\n", kindNames[k.table], colourNames[k.colour],
+             'a' + fileOf(k.entry) - 1, rankOf(k.entry));
+    else if (k.table == keyTableEnPassant)
+      printf("ERROR: enPassantHashTable[ %c ] not unique\n", 'A' + k.entry - 1);
+    else if (k.table == keyTableMoved)
+      printf("ERROR: movedHash not unique\n");
+    else
+      printf("ERROR: castlingHashTable[ %s ][ %d ] not unique\n", colourNames[k.colour], k.entry);
+  }
+}
+
 void setUpEmptyBoard() {
   initHashKeys();
-  checkHashKeys();
+  printKeyClashes();
   emptyBoardWithTables();
 }
 

@@ -13,7 +13,6 @@
 #include "board/scoretables.h"
 #include "config/settings.h"
 #include "core/gamestate.h"
-#include "eval/hashkeys.h"
 #include "eval/pst.h"
 #include "tests/support/capture.h"
 #include "tests/support/engine.h"
