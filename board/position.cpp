@@ -92,11 +92,3 @@ void sumPositionalScores() {
   pos.positionalScore[Black] = positionalSum(Black);
   if (boardHooks.sumsTaken) boardHooks.sumsTaken();
 }
-
-int16_t staticScore() {
-  Colour s = pos.sideToMove;
-  Colour o = static_cast<Colour>(1 - s);
-  int32_t own = pos.positionalScore[s] + pos.material[s];
-  int32_t other = pos.positionalScore[o] + pos.material[o];
-  return static_cast<int16_t>(own - other);
-}

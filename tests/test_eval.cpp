@@ -8,6 +8,7 @@
 #include "board/scoretables.h"
 #include "config/settings.h"
 #include "driver/state.h"
+#include "eval/evaluate.h"
 #include "eval/material.h"
 #include "eval/pst.h"
 #include "tests/support/engine.h"
@@ -70,9 +71,9 @@ TEST_F(Eval, InitialPositionalScores) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n") << "one empty line per sum";
     EXPECT_EQ(pos.positionalScore[White], c.white) << "endgame " << int(c.endgame);
     EXPECT_EQ(pos.positionalScore[Black], c.black) << "endgame " << int(c.endgame);
-    EXPECT_EQ(staticScore(), c.white - c.black) << "endgame " << int(c.endgame);
+    EXPECT_EQ(evaluate(), c.white - c.black) << "endgame " << int(c.endgame);
     pos.sideToMove = Black;
-    EXPECT_EQ(staticScore(), c.black - c.white) << "endgame " << int(c.endgame);
+    EXPECT_EQ(evaluate(), c.black - c.white) << "endgame " << int(c.endgame);
     for (int s = 0; s < 153; ++s) {
       if (pos.board[s] != offBoard) continue;
       for (int kind = 0; kind < 6; ++kind)
