@@ -1,6 +1,7 @@
 #include "driver/newgame.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "board/keytables.h"
@@ -74,8 +75,14 @@ void setUpEmptyBoard(uint32_t seed) {
 void (*tableSetUpShown)() = nullptr;
 void (*settingsLoaded)() = nullptr;
 
+void setUpTransTable() {
+  if (initTransTable()) return;
+  printf("\nERROR: nrTtBits must be at least %d.\n", kMinTtBits);
+  exit(0);
+}
+
 void editInit() {
-  initTransTable();
+  setUpTransTable();
   if (tableSetUpShown) tableSetUpShown();
   setUpEmptyBoard();
   lists.allocatedMoveLists = 0;

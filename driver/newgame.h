@@ -19,6 +19,10 @@ extern void (*tableSetUpShown)();
 // game, before the tables are built (its own options override the file).
 extern void (*settingsLoaded)();
 
+// The transposition table the settings ask for; one too small to be used
+// ends the process after the error line.
+void setUpTransTable();
+
 // "edit": the transposition table, an empty board, the allocation counters,
 // the history counters and the packing tables.
 void editInit();

@@ -180,7 +180,7 @@ void applyOption(int index, int value) {
     settings.requestedTtBits = tableBitsFor(value);
     settings.memoryCommandEnabled = 0;
     // A table in use is rebuilt at once; otherwise the next game builds it.
-    if (!settingUpGame && transTable != nullptr && nrTtBits != settings.requestedTtBits - 1) initTransTable();
+    if (!settingUpGame && transTable != nullptr && nrTtBits != settings.requestedTtBits - 1) setUpTransTable();
   } else if (strcmp(o.name, "Clear Hash") == 0) {
     if (transTable != nullptr) clearTransTable();
   } else if (strcmp(o.name, "Move Overhead") == 0) {

@@ -45,7 +45,11 @@ extern uint8_t moveKindFlags[8];
 extern uint8_t promotionIndex[128];
 extern PieceCode promotionPiece[4];
 
-void initTransTable();
+// The table the settings ask for; false when its index is too narrow for the
+// entries' depth field (fewer than kMinTtBits bits), which the table cannot
+// be used with.
+constexpr int kMinTtBits = 7;
+bool initTransTable();
 // Empties every slot of the table as it stands (bench and tests: a fresh table
 // without the start-up lines).
 void clearTransTable();
