@@ -150,6 +150,20 @@ inline Square dropEnPassantPawn(Colour o, Square to, PieceCode pawn) {
   return s;
 }
 
+// What either make reads first: the mover's side and the other, the move's
+// squares and flags, the piece that moves and the ply it is made at.
+struct MoveStart {
+  Colour c, o;
+  Square from, to;
+  uint8_t flags;
+  PieceCode piece;
+  uint16_t p;
+};
+inline MoveStart readMove(const Move& m) {
+  const Colour c = pos.sideToMove;
+  return {c, static_cast<Colour>(1 - c), m.from, m.to, m.flags, pos.board[m.from], pos.gamePly};
+}
+
 // The castling incentive: when the engine plays Black the bonus becomes 200
 // for good.
 inline int castlingBonus() {
@@ -215,12 +229,7 @@ inline int castlingBonus() {
 }  // namespace
 
 uint64_t makeMove(const Move& m) {
-  const Colour c = pos.sideToMove;
-  const Colour o = static_cast<Colour>(1 - c);
-  const Square from = m.from, to = m.to;
-  const uint8_t flags = m.flags;
-  const PieceCode piece = pos.board[from];
-  const uint16_t p = pos.gamePly;
+  const auto [c, o, from, to, flags, piece, p] = readMove(m);
 
   pos.lastMoveTo = to;
   if (p < pos.recordLength && sameMove(pos.gameMoves[p], m)) {
@@ -336,12 +345,7 @@ void unmakeMove() {
 }
 
 void makeMoveForCount(const Move& m) {
-  const Colour c = pos.sideToMove;
-  const Colour o = static_cast<Colour>(1 - c);
-  const Square from = m.from, to = m.to;
-  const uint8_t flags = m.flags;
-  const PieceCode piece = pos.board[from];
-  const uint16_t p = pos.gamePly;
+  const auto [c, o, from, to, flags, piece, p] = readMove(m);
   const uint16_t n = static_cast<uint16_t>(p + 1);
 
   if (piece & kingBit) pos.kingSquare[c] = to;
