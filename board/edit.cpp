@@ -1,6 +1,5 @@
 #include "board/edit.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "board/position.h"
@@ -11,7 +10,7 @@ char lowerCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - '
 
 }  // namespace
 
-void placePieceText(const char* text) {
+PlaceResult placePieceText(const char* text) {
   // A copy padded with NULs: a short text then fails the square test
   // instead of being read past its end.
   char piece[5] = {0, 0, 0, 0, 0};
@@ -24,8 +23,7 @@ void placePieceText(const char* text) {
   } else if (colourLetter == 'b') {
     colour = Black;
   } else {
-    printf("ERROR: Unknown color in piece '%s'\n", text);
-    return;
+    return placeUnknownColour;
   }
   PieceCode kind;
   char fileChar, rankChar;
@@ -42,8 +40,7 @@ void placePieceText(const char* text) {
       case 'q': kind = queenBit; break;
       case 'r': kind = rookBit; break;
       default:
-        printf("ERROR: unknown piece in piece '%s'\n", text);
-        return;
+        return placeUnknownPiece;
     }
     fileChar = piece[2];
     rankChar = piece[3];
@@ -55,8 +52,8 @@ void placePieceText(const char* text) {
   // refused like a piece on a bad square.
   if (rankPart < 2 || rankPart > 9 || filePart < 1 || filePart > 8 || pos.board[square] != 0 ||
       pos.pieceCount[colour] >= 16) {
-    printf("ERROR: wrong square in piece '%s'\n", text);
-    return;
+    return placeWrongSquare;
   }
   placePiece(static_cast<PieceCode>(colour | kind), square);
+  return placePlaced;
 }

@@ -119,6 +119,51 @@ inline RookMove castlingRook(uint8_t flags, Colour c) {
   return {static_cast<Square>(a1 + rank), static_cast<Square>(d1 + rank)};
 }
 
+// The board and list changes a rule makes, which the full make and the
+// counting make share (the full one adds scores, keys and material around
+// them).
+
+// A castling move's rook to its square (or, undoing, back); the squares.
+inline RookMove moveCastlingRookOnBoard(uint8_t flags, Colour c) {
+  const RookMove r = castlingRook(flags, c);
+  moveOnBoard(c, r.from, r.to);
+  return r;
+}
+inline RookMove returnCastlingRookOnBoard(uint8_t flags, Colour c) {
+  const RookMove r = castlingRook(flags, c);
+  moveOnBoard(c, r.to, r.from);
+  return r;
+}
+
+// The pawn an en passant capture to to takes (of colour o) off the board
+// (or, undoing, back on it); its square.
+inline Square liftEnPassantPawn(Colour o, Square to) {
+  const Square s = pawnPush[o][to].single;
+  pos.board[s] = 0;
+  removeFromList(o, s);
+  return s;
+}
+inline Square dropEnPassantPawn(Colour o, Square to, PieceCode pawn) {
+  const Square s = pawnPush[o][to].single;
+  appendToList(o, s, pawn);
+  pos.board[s] = pawn;
+  return s;
+}
+
+// What either make reads first: the mover's side and the other, the move's
+// squares and flags, the piece that moves and the ply it is made at.
+struct MoveStart {
+  Colour c, o;
+  Square from, to;
+  uint8_t flags;
+  PieceCode piece;
+  uint16_t p;
+};
+inline MoveStart readMove(const Move& m) {
+  const Colour c = pos.sideToMove;
+  return {c, static_cast<Colour>(1 - c), m.from, m.to, m.flags, pos.board[m.from], pos.gamePly};
+}
+
 // The castling incentive: when the engine plays Black the bonus becomes 200
 // for good.
 inline int castlingBonus() {
@@ -131,10 +176,8 @@ inline int castlingBonus() {
 // the key change it makes.
 
 [[gnu::noinline]] uint64_t takeEnPassant(const Move& m, Colour o) {
-  const Square s = pawnPush[o][m.to].single;
-  pos.material[o] -= pieceValue[pos.board[s]];
-  pos.board[s] = 0;
-  removeFromList(o, s);
+  pos.material[o] -= pieceValue[pos.board[pawnPush[o][m.to].single]];
+  const Square s = liftEnPassantPawn(o, m.to);
   addScore(o, -pieceSquareTable[0][o][s]);
   return pawnHashTable[o][s];
 }
@@ -142,8 +185,7 @@ inline int castlingBonus() {
 [[gnu::noinline]] uint64_t moveCastlingRook(const Move& m, Colour c) {
   const int16_t* rookTable = pieceSquareTable[3][c];
   const uint64_t* rookKeys = rookHashTable[c];
-  const RookMove r = castlingRook(m.flags, c);
-  moveOnBoard(c, r.from, r.to);
+  const RookMove r = moveCastlingRookOnBoard(m.flags, c);
   const int bonus = (m.flags & flagCastleShort) ? castlingBonus() : castlingBonus() / 2;
   addScore(c, bonus + rookTable[r.to] - rookTable[r.from]);
   return rookKeys[r.from] ^ rookKeys[r.to];
@@ -173,29 +215,21 @@ inline int castlingBonus() {
 
 [[gnu::noinline]] void returnCastlingRook(const Move& m, Colour c) {
   const int16_t* rookTable = pieceSquareTable[3][c];
-  const RookMove r = castlingRook(m.flags, c);
-  moveOnBoard(c, r.to, r.from);
+  const RookMove r = returnCastlingRookOnBoard(m.flags, c);
   const int bonus = (m.flags & flagCastleShort) ? castlingIncentive() : castlingIncentive() / 2;
   addScore(c, -(bonus - rookTable[r.from] + rookTable[r.to]));
 }
 
 [[gnu::noinline]] void returnEnPassant(const Move& m, Colour o) {
-  const Square s = pawnPush[o][m.to].single;
   pos.material[o] += pieceValue[m.captured & 127];
-  appendToList(o, s, m.captured);
-  pos.board[s] = m.captured;
+  const Square s = dropEnPassantPawn(o, m.to, m.captured);
   addScore(o, pieceSquareTable[0][o][s]);
 }
 
 }  // namespace
 
 uint64_t makeMove(const Move& m) {
-  const Colour c = pos.sideToMove;
-  const Colour o = static_cast<Colour>(1 - c);
-  const Square from = m.from, to = m.to;
-  const uint8_t flags = m.flags;
-  const PieceCode piece = pos.board[from];
-  const uint16_t p = pos.gamePly;
+  const auto [c, o, from, to, flags, piece, p] = readMove(m);
 
   pos.lastMoveTo = to;
   if (p < pos.recordLength && sameMove(pos.gameMoves[p], m)) {
@@ -311,27 +345,17 @@ void unmakeMove() {
 }
 
 void makeMoveForCount(const Move& m) {
-  const Colour c = pos.sideToMove;
-  const Colour o = static_cast<Colour>(1 - c);
-  const Square from = m.from, to = m.to;
-  const uint8_t flags = m.flags;
-  const PieceCode piece = pos.board[from];
-  const uint16_t p = pos.gamePly;
+  const auto [c, o, from, to, flags, piece, p] = readMove(m);
   const uint16_t n = static_cast<uint16_t>(p + 1);
 
   if (piece & kingBit) pos.kingSquare[c] = to;
   pos.castleRights[n] = rightsKept(pos.castleRights[p], piece, c, from, to);
   if (flags & flagEnPassant) {
-    const Square s = pawnPush[o][to].single;
-    pos.board[s] = 0;
-    removeFromList(o, s);
+    liftEnPassantPawn(o, to);
   } else if (flags & flagCapture) {
     removeFromList(o, to);
   }
-  if (flags & (flagCastleShort | flagCastleLong)) {
-    const RookMove r = castlingRook(flags, c);
-    moveOnBoard(c, r.from, r.to);
-  }
+  if (flags & (flagCastleShort | flagCastleLong)) moveCastlingRookOnBoard(flags, c);
   if (flags & flagPromotion) replacePiece(c, from, m.promotion);
   moveOnBoard(c, from, to);
   const unsigned pushMask = 0u - ((flags & flagDoublePush) != 0);
@@ -351,14 +375,9 @@ void unmakeMoveForCount(const Move& m) {
   moveOnBoard(c, to, from);
   if (pos.board[from] & kingBit) pos.kingSquare[c] = from;
   if (flags & flagPromotion) replacePiece(c, from, static_cast<PieceCode>(c | pawnBit));
-  if (flags & (flagCastleShort | flagCastleLong)) {
-    const RookMove r = castlingRook(flags, c);
-    moveOnBoard(c, r.to, r.from);
-  }
+  if (flags & (flagCastleShort | flagCastleLong)) returnCastlingRookOnBoard(flags, c);
   if (flags & flagEnPassant) {
-    const Square s = pawnPush[o][to].single;
-    appendToList(o, s, m.captured);
-    pos.board[s] = m.captured;
+    dropEnPassantPawn(o, to, m.captured);
   } else if (flags & flagCapture) {
     pos.board[to] = m.captured;
     appendToList(o, to, m.captured);

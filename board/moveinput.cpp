@@ -1,6 +1,5 @@
 #include "board/moveinput.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "board/makemove.h"
@@ -10,8 +9,6 @@
 #include "core/gamestate.h"
 
 uint8_t ignoreFirstEmptyMove;
-uint8_t playedInputMove;
-int16_t castlingScoreShift;
 
 namespace {
 
@@ -57,7 +54,7 @@ struct CastlingInput {
 constexpr CastlingInput kCastlingInputs[] = {
     {WS, White, "e1g1", "0-0"}, {BS, Black, "e8g8", "0-0"}, {WL, White, "e1c1", "0-0-0"}, {BL, Black, "e8c8", "0-0-0"}};
 
-void readCoordinates(char* text, char& promotionLetter) {
+void readCoordinates(char* text, char& promotionLetter, int16_t& castlingScoreShift) {
   const uint8_t rights = pos.castleRights[pos.gamePly];
   bool castling = false;
   for (const CastlingInput& c : kCastlingInputs) {
@@ -76,37 +73,32 @@ void readCoordinates(char* text, char& promotionLetter) {
 }
 
 // The text in the form the move texts are matched in, and its promotion
-// letter if it gives one; false (after the error line, if any) when there is
-// no move to look for.
-bool normaliseInput(char* text, char& promotionLetter) {
+// letter if it gives one; with the outcome when there is no move to look
+// for, else inputPlayed.
+MoveInputOutcome normaliseInput(MoveInput& input, char& promotionLetter) {
+  char* text = input.text;
   if (game.forceMode) {
-    if (text[0] == 0) {
-      printf("Error: (move required)\n");
-      return false;
-    }
+    if (text[0] == 0) return inputMoveRequired;
     if (isPromotionLetter(text[4])) promotionLetter = text[4];
     toDashForm(text);
   } else if (text[0] == 0) {
-    if (ignoreFirstEmptyMove)
-      ignoreFirstEmptyMove = 0;
-    else
-      printf("Error: (move required)\n");
-    return false;
+    if (!ignoreFirstEmptyMove) return inputMoveRequired;
+    ignoreFirstEmptyMove = 0;
+    return inputPassedOver;
   } else if (strchr(text, '-')) {
     if (isPromotionLetter(text[5])) {
       promotionLetter = text[5];
       text[5] = 0;
     }
   } else {
-    readCoordinates(text, promotionLetter);
+    readCoordinates(text, promotionLetter, input.castlingScoreShift);
   }
-  return true;
+  return inputPlayed;
 }
 
 // Plays the first legal move whose text (leading blanks skipped) begins with
-// text, or prints the error line: in xboard mode the protocol's, with the
-// input as sent.
-void playMatchingMove(const char* input, const char* text, char promotionLetter) {
+// text; false when there is none.
+bool playMatchingMove(const char* text, char promotionLetter) {
   Move* list = nullptr;
   uint16_t count = 0;
   generateMoves(list, count);
@@ -124,37 +116,29 @@ void playMatchingMove(const char* input, const char* text, char promotionLetter)
     while (*start == ' ') ++start;
     if (strncmp(start, text, length) == 0) {
       makeMove(m);
-      playedInputMove = 1;
       played = true;
     }
   }
   if (count > 0) releaseMoveList(list);
-  // GUIs react only to the protocol's own line, which names the text sent.
-  if (!played) {
-    if (game.xboardMode)
-      printf("Illegal move: %s\n", input);
-    else
-      printf("Error (ambiguous move): %s\n", text);
-  }
+  return played;
 }
 
 }  // namespace
 
-void parseMove(const char* input) {
+MoveInput parseMove(const char* input) {
   // Own bounded copy: the normalisation writes up to position 5, whatever
   // the length of the input.
-  char text[264];
-  memset(text, 0, sizeof text);
-  strncpy(text, input, 255);
-  playedInputMove = 0;
-  castlingScoreShift = 0;
+  MoveInput result{inputPlayed, 0, {}};
+  strncpy(result.text, input, 255);
 
   if (pos.gamePly >= kMaxGamePlies) {
-    printf("Error (game too long): %s\n", text);
-    return;
+    result.outcome = inputGameTooLong;
+    return result;
   }
   setMatchingLetters();
   char promotionLetter = 0;
-  if (normaliseInput(text, promotionLetter)) playMatchingMove(input, text, promotionLetter);
+  result.outcome = normaliseInput(result, promotionLetter);
+  if (result.outcome == inputPlayed && !playMatchingMove(result.text, promotionLetter)) result.outcome = inputNoMove;
   setPieceLetters();
+  return result;
 }

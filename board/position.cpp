@@ -1,12 +1,11 @@
 #include "board/position.h"
 
-#include <cstdio>
-
 #include "board/keytables.h"
+#include "board/report.h"
 #include "board/scoretables.h"
-#include "core/gamestate.h"
 
 thread_local constinit Position pos{};
+constinit BoardHooks boardHooks{};
 
 char pieceLetter[256];
 uint8_t pieceLetterSet = lettersNone;
@@ -90,14 +89,6 @@ int16_t positionalSum(Colour colour) {
 
 void sumPositionalScores() {
   pos.positionalScore[White] = positionalSum(White);
-  if (!game.uciMode) printf("\n");
   pos.positionalScore[Black] = positionalSum(Black);
-}
-
-int16_t staticScore() {
-  Colour s = pos.sideToMove;
-  Colour o = static_cast<Colour>(1 - s);
-  int32_t own = pos.positionalScore[s] + pos.material[s];
-  int32_t other = pos.positionalScore[o] + pos.material[o];
-  return static_cast<int16_t>(own - other);
+  if (boardHooks.sumsTaken) boardHooks.sumsTaken();
 }

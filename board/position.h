@@ -136,8 +136,6 @@ constexpr int16_t straightDir[4] = {16, -16, 1, -1};
 // (over its list, in int, wrapped to 16 bits), and both sums stored.
 int16_t positionalSum(Colour colour);
 void sumPositionalScores();
-// Material and positional sums of the side to move minus the other side's.
-int16_t staticScore();
 
 void clearPosition();
 void placePiece(PieceCode piece, Square square);

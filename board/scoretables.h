@@ -1,20 +1,20 @@
 // The score tables the position's sums read by piece code: piece values and
-// piece-square tables. eval/ fills them; the position, make and unmake only
-// read them.
+// piece-square tables, filled for the game phase the evaluation names; the
+// position, make and unmake only read them.
 #pragma once
 #include <cstdint>
 
 #include "core/types.h"
 
-// Written by setPieceValues (eval/material): by code, colour bit included.
+// Written by fillPieceValues: by code, colour bit included.
 extern int16_t pieceValue[128];
-// Written by buildEvalTables (eval/pst): [kind 0 pawn .. 5 king][colour][square].
+// Written by fillPieceSquareTables: [kind 0 pawn .. 5 king][colour][square].
 extern int16_t pieceSquareTable[6][2][153];
 
 void reportWrongEvalPiece(PieceCode code);
 
 // The table row for a piece code, indexed by square; nullptr (after the
-// error line) for a code without a kind bit.
+// board's noPieceLookup hook) for a code without a kind bit.
 inline const int16_t* GetEvalTable(PieceCode code) {
   uint8_t kind = pieceKindIndex[code];
   if (kind > 5) {
@@ -23,3 +23,8 @@ inline const int16_t* GetEvalTable(PieceCode code) {
   }
   return pieceSquareTable[kind][code & 1];
 }
+
+// The settings' middlegame or endgame values (a bishop 10 more than set).
+void fillPieceValues(bool endgame);
+// The base tables as the board looks from White's side, for either phase.
+void fillPieceSquareTables(bool endgame);

@@ -18,7 +18,8 @@ struct GameFlags {
   uint8_t positionEdited = 0;  // the game began from an "edit" set-up
   uint8_t xboardMode = 0;      // a GUI, not a person: the protocol's replies
   // The UCI front end drives the engine: no line may go out but the
-  // protocol's, so the console's extra lines below the driver stay unwritten.
+  // protocol's, so the console's extra lines stay unwritten (the driver's
+  // board hooks read it).
   uint8_t uciMode = 0;
 
 };

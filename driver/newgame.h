@@ -8,6 +8,8 @@
 // node counts must repeat); then the cleared position, the move tables, the
 // piece letters and the piece values.
 void setUpEmptyBoard();
+// The key check's lines: each key that is zero or not unique.
+void printKeyClashes();
 void setUpEmptyBoard(uint32_t seed);
 
 // Written by the front end: what it shows once a new table is set up

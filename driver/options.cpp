@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "config/settings.h"
+#include "driver/tablesetup.h"
 #include "driver/timecontrol.h"
 #include "search/limits.h"
 #include "search/transtable.h"
@@ -259,7 +260,7 @@ void setTableMegabytes(int megabytes) {
     applyRow(hashRow, chosen->label, true);
   }
   // A table in use is rebuilt at once; otherwise the next game builds it.
-  if (transTable != nullptr && nrTtBits != settings.requestedTtBits - 1) initTransTable();
+  if (transTable != nullptr && nrTtBits != settings.requestedTtBits - 1) setUpTransTable();
 }
 
 bool isBlank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "board/display.h"
 #include "board/edit.h"
 #include "board/keytables.h"
 #include "board/makemove.h"
@@ -15,7 +14,6 @@
 #include "board/moveinput.h"
 #include "board/movetext.h"
 #include "board/position.h"
-#include "board/takeback.h"
 #include "config/settings.h"
 #include "driver/adjudication.h"
 #include "driver/game.h"
@@ -352,7 +350,7 @@ void editDialogue() {
     if (first != '\0' && strchr("BKNPQR", first) != nullptr && line[1] >= 'a' && line[1] <= 'h' &&
         line[2] >= '1' && line[2] <= '8') {
       const char text[5] = {colour == White ? 'W' : 'B', first, line[1], line[2], '\0'};
-      placePieceText(text);
+      printPlaceResult(placePieceText(text), text);
     }
   }
   grantHomeCastlingRights();
@@ -367,11 +365,12 @@ void moveOrUnknown() {
     // moves are read as in force mode, not formatted as the engine's own.
     const uint8_t force = game.forceMode;
     if (driver.depthLimitHold) game.forceMode = 1;
-    parseMove(driver.commandWord);
+    const MoveInput input = parseMove(driver.commandWord);
+    printMoveInputError(input, driver.commandWord);
     game.forceMode = force;
-    engineResult().score = static_cast<int16_t>(engineResult().score + castlingScoreShift);
-    if (playedInputMove) ++driver.moveCount;
-    if (playedInputMove) boardChangedInAnalysis();
+    engineResult().score = static_cast<int16_t>(engineResult().score + input.castlingScoreShift);
+    if (input.outcome == inputPlayed) ++driver.moveCount;
+    if (input.outcome == inputPlayed) boardChangedInAnalysis();
   } else if (driver.moveCount != 0) {
     printf("Error (unknown command): %s\n", driver.commandWord);
   }

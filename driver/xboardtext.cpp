@@ -1,8 +1,11 @@
 #include "driver/xboardtext.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "board/movetext.h"
+#include "board/position.h"
+#include "board/takeback.h"
 #include "config/settings.h"
 #include "core/gamestate.h"
 #include "platform/platform.h"
@@ -155,4 +158,72 @@ void printTableSetup() {
   printf("Initializing transposition table (%lu entries * %d)", entries, static_cast<int>(sizeof(TtEntry)));
   printf(" --> %lu bytes", entries * static_cast<unsigned long>(sizeof(TtEntry)));
   printf("\n");
+}
+
+void displayBoard() {
+  printf("%s\t", pos.sideToMove == White ? "WTM" : "BTM");
+  const Square ep = pos.epSquare[pos.gamePly];
+  if (ep != noEpSquare) printf("%c%d\t", 'a' + fileOf(ep) - 1, rankOf(ep));
+  const uint8_t rights = pos.castleRights[pos.gamePly];
+  if (rights & WS) printf("WS ");
+  if (rights & WL) printf("WL ");
+  if (rights & BS) printf("BS ");
+  if (rights & BL) printf("BL ");
+  const int whitePos = pos.positionalScore[White];
+  const int blackPos = pos.positionalScore[Black];
+  printf("%ld%c%d %ld%c%d", static_cast<long>(pos.material[White]), whitePos < 0 ? '-' : '+',
+         whitePos < 0 ? -whitePos : whitePos, static_cast<long>(pos.material[Black]),
+         blackPos < 0 ? '-' : '+', blackPos < 0 ? -blackPos : blackPos);
+  const uint64_t key = pos.hashKey[pos.gamePly];
+  printf("\t(%lx,%lx)", static_cast<unsigned long>(key & 0xFFFFFFFFu),
+         static_cast<unsigned long>(key >> 32));
+  printf("\n+--------------------------+\n");
+  for (int rank = 8; rank >= 1; --rank) {
+    printf("%d |", rank);
+    for (int file = 1; file <= 8; ++file) {
+      const char filler = ((file + rank) & 1) ? ':' : ' ';
+      const PieceCode piece = pos.board[makeSquare(file, rank)];
+      const char content = piece == 0 ? filler : pieceLetter[piece];
+      printf("%c%c%c", filler, content, filler);
+    }
+    printf("|\n");
+  }
+  printf("+--------------------------+\n");
+  printf("    A  B  C  D  E  F  G  H\n");
+}
+
+void printPlaceResult(PlaceResult result, const char* text) {
+  switch (result) {
+    case placePlaced: break;
+    case placeUnknownColour: printf("ERROR: Unknown color in piece '%s'\n", text); break;
+    case placeUnknownPiece: printf("ERROR: unknown piece in piece '%s'\n", text); break;
+    case placeWrongSquare: printf("ERROR: wrong square in piece '%s'\n", text); break;
+  }
+}
+
+void takeBack(const char* argument) {
+  if (pos.gamePly == 0) {
+    printf("ERROR: no moves to take back\n");
+    return;
+  }
+  for (int count = pliesToTakeBack(argument); count > 0; --count) {
+    const UndoneMove undone = takeBackPly();
+    printf("Undoing move %d.%s%s\n", undone.number, undone.second ? ".." : "", undone.text);
+  }
+}
+
+void printMoveInputError(const MoveInput& input, const char* sent) {
+  switch (input.outcome) {
+    case inputPlayed:
+    case inputPassedOver: break;
+    case inputMoveRequired: printf("Error: (move required)\n"); break;
+    case inputNoMove:
+      // GUIs react only to the protocol's own line, which names the text sent.
+      if (game.xboardMode)
+        printf("Illegal move: %s\n", sent);
+      else
+        printf("Error (ambiguous move): %s\n", input.text);
+      break;
+    case inputGameTooLong: printf("Error (game too long): %s\n", input.text); break;
+  }
 }

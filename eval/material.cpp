@@ -7,16 +7,7 @@
 
 constinit MaterialState material;
 
-void setPieceValues() {
-  for (auto& value : pieceValue) value = 0;
-  const int* values = material.endgameFlag ? settings.endgameValue : settings.middlegameValue;
-  static constexpr PieceCode kindBits[6] = {pawnBit, knightBit, bishopBit, rookBit, queenBit, kingBit};
-  for (int kind = 0; kind < 6; ++kind) {
-    int value = values[kind] + (kind == 2 ? 10 : 0);
-    pieceValue[kindBits[kind]] = static_cast<int16_t>(value);
-    pieceValue[kindBits[kind] | colourBit] = static_cast<int16_t>(value);
-  }
-}
+void setPieceValues() { fillPieceValues(material.endgameFlag != 0); }
 
 void materialCensus() {
   material.futileNow = 0;

@@ -1,6 +1,5 @@
-// The piece-square tables: the base tables as the board looks, and the
-// rebuild before every search (for the game phase). The tables the position
-// reads are board/scoretables.
+// The rebuild of the piece-square tables before every search, for the game
+// phase the census found. The tables are the board's (board/scoretables).
 #pragma once
 
 // Fills pieceSquareTable for the phase endgameFlag names, then sums the

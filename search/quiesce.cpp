@@ -4,6 +4,7 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/position.h"
+#include "eval/evaluate.h"
 #include "search/ordering.h"
 
 int16_t evaluateLeaf(TtInfo info) {
@@ -17,7 +18,7 @@ int16_t evaluateLeaf(TtInfo info) {
   if (!hasMove) return pins.checkCount != 0 ? static_cast<int16_t>(pos.gamePly - search.startPly - 10000) : 0;
   if (pins.checkCount != 0) return -16000;  // a side in check may not stand pat
 
-  int16_t v = staticScore();
+  int16_t v = evaluate();
   if (ttValue && info.kind == ttInfoHit) {
     const TtHit& entry = info.hit;
     if (keepMethod == keepBigAll) {

@@ -3,7 +3,6 @@
 
 #include <atomic>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -149,7 +148,7 @@ void allocTransTable() {
   }
 }
 
-void initTransTable() {
+bool initTransTable() {
   transpo = ref = twoLevelTable = ttValue = ttMove = useFlag = timeStamp = 1;
   int bits = settings.requestedTtBits != 0 ? settings.requestedTtBits : 19;
   nrTtBits = bits;
@@ -168,11 +167,8 @@ void initTransTable() {
   allocTransTable();
 
   nrTtBits = nrTtBits - 1;
-  if (nrTtBits < 7) {
-    // The depth lives in bits 2-6 of lockWord, so the index must cover them.
-    printf("\nERROR: nrTtBits must be at least %d.\n", 7);
-    exit(0);
-  }
+  // The depth lives in bits 2-6 of lockWord, so the index must cover them.
+  return nrTtBits >= kMinTtBits;
 }
 
 void clearTransTable() {

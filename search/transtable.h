@@ -61,8 +61,11 @@ constexpr int largestTableBitsWithin(uint64_t megabytes) {
 }
 
 // Builds the table of settings.requestedTtBits entries (the largest the
-// system gives, by halves, when it cannot give that many).
-void initTransTable();
+// system gives, by halves, when it cannot give that many); false when its
+// index is too narrow for the entries' depth field (fewer than kMinTtBits
+// bits), which the table cannot be used with.
+constexpr int kMinTtBits = 7;
+bool initTransTable();
 // Empties every slot of the table as it stands (bench and tests: a fresh table
 // without the start-up lines).
 void clearTransTable();

@@ -14,7 +14,6 @@
 #include "config/settings.h"
 #include "driver/options.h"
 #include "core/gamestate.h"
-#include "eval/hashkeys.h"
 #include "eval/pst.h"
 #include "tests/support/capture.h"
 #include "tests/support/engine.h"

@@ -9,6 +9,8 @@
 #include "board/position.h"
 #include "config/settings.h"
 #include "core/gamestate.h"
+#include "driver/xboardtext.h"
+#include "tests/support/capture.h"
 #include "tests/support/engine.h"
 
 namespace {
@@ -25,6 +27,16 @@ class MoveText : public ::testing::Test {
     ignoreFirstEmptyMove = 0;
   }
 };
+
+// Parses text, with the console's error line for it in printed.
+MoveInput parseAndReply(const char* text, std::string& printed) {
+  MoveInput input{};
+  printed = capturedOutput([&] {
+    input = parseMove(text);
+    printMoveInputError(input, text);
+  });
+  return input;
+}
 
 constexpr const char* kCastleFen = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1";
 
@@ -152,18 +164,18 @@ TEST_F(MoveText, ParseMoveForms) {
     pos.castleBonusRaisedAt = 0;
     ignoreFirstEmptyMove = 0;
     const uint64_t keyBefore = pos.hashKey[0];
-    testing::internal::CaptureStdout();
-    parseMove(c.input.c_str());
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.output) << c.name;
-    EXPECT_EQ(castlingScoreShift, c.scoreChange) << c.name;
+    std::string printed;
+    const MoveInput input = parseAndReply(c.input.c_str(), printed);
+    EXPECT_EQ(printed, c.output) << c.name;
+    EXPECT_EQ(input.castlingScoreShift, c.scoreChange) << c.name;
     if (*c.played) {
       ASSERT_EQ(pos.gamePly, 1) << c.name;
       EXPECT_EQ(coordinate(pos.gameMoves[0]), c.played) << c.name;
-      EXPECT_EQ(playedInputMove, 1) << c.name;
+      EXPECT_EQ(input.outcome, inputPlayed) << c.name;
     } else {
       EXPECT_EQ(pos.gamePly, 0) << c.name;
       EXPECT_EQ(pos.hashKey[0], keyBefore) << c.name;
-      EXPECT_EQ(playedInputMove, 0) << c.name;
+      EXPECT_NE(input.outcome, inputPlayed) << c.name;
     }
     EXPECT_EQ(pieceLetter[knightBit | White], 'N') << c.name << ": letters restored";
     EXPECT_EQ(pieceLetter[pawnBit], 'p') << c.name << ": letters restored";
@@ -174,10 +186,10 @@ TEST_F(MoveText, FirstEmptyMoveAfterNewGameIsIgnored) {
   setUpBoard();
   game.forceMode = 0;
   ignoreFirstEmptyMove = 1;
-  testing::internal::CaptureStdout();
-  parseMove("");
-  parseMove("");
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error: (move required)\n");
+  std::string first, second;
+  EXPECT_EQ(parseAndReply("", first).outcome, inputPassedOver);
+  EXPECT_EQ(parseAndReply("", second).outcome, inputMoveRequired);
+  EXPECT_EQ(first + second, "Error: (move required)\n");
   EXPECT_EQ(ignoreFirstEmptyMove, 0);
 }
 
@@ -187,9 +199,9 @@ TEST_F(MoveText, GameTooLongIsRefused) {
   // Walk the record up to its limit with knight moves back and forth.
   const char* cycle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
   for (int i = 0; pos.gamePly < kMaxGamePlies; ++i) makeMove(findMove(cycle[i % 4]));
-  testing::internal::CaptureStdout();
-  parseMove("e2e4");
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error (game too long): e2e4\n");
+  std::string printed;
+  EXPECT_EQ(parseAndReply("e2e4", printed).outcome, inputGameTooLong);
+  EXPECT_EQ(printed, "Error (game too long): e2e4\n");
   EXPECT_EQ(pos.gamePly, kMaxGamePlies);
 }
 

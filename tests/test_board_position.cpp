@@ -1,6 +1,7 @@
-// Squares, the initial set-up, the five move tables and the FEN loader.
+// Squares, the initial set-up, the keys, the five move tables and the FEN loader.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "board/fen.h"
@@ -8,8 +9,9 @@
 #include "board/movetables.h"
 #include "board/position.h"
 #include "board/scoretables.h"
-#include "eval/hashkeys.h"
+#include "driver/newgame.h"
 #include "eval/material.h"
+#include "tests/support/capture.h"
 #include "tests/support/engine.h"
 
 namespace {
@@ -73,6 +75,64 @@ struct RowCase {
   int size;
   std::vector<Square> expected;
 };
+
+TEST(Keys, GeneratorIsTheDrand48Sequence) {
+  // The same 48-bit generator as the C library's erand48.
+  for (uint32_t seed : {0u, 1u, 20261222u, 0xFFFFFFFFu}) {
+    unsigned short state[3] = {0x330E, static_cast<unsigned short>(seed & 0xFFFF),
+                               static_cast<unsigned short>(seed >> 16)};
+    seedRandom(seed);
+    for (int i = 0; i < 2000; ++i) {
+      const double expected = erand48(state);
+      ASSERT_EQ(nextRandom(), expected) << "seed " << seed << " draw " << i;
+    }
+  }
+}
+
+void forEachKey(void (*check)(uint64_t key, const char* table)) {
+  for (int kind = 0; kind < 6; ++kind)
+    for (int colour = 0; colour < 2; ++colour)
+      for (int rank = 1; rank <= 8; ++rank)
+        for (int file = 1; file <= 8; ++file)
+          check(hashTablesByKind[kind][colour * 153 + makeSquare(file, rank)], "piece");
+  for (int file = 1; file <= 8; ++file) check(enPassantHashTable[file], "en passant");
+  check(movedHash, "moved");
+  for (auto& colour : castlingHashTable)
+    for (uint64_t key : colour) check(key, "castling");
+}
+
+TEST(Keys, KeysAreNonZeroAndUnique) {
+  for (uint32_t seed : {1u, 42u, 20261222u}) {
+    seedRandom(seed);
+    fillHashKeys();
+    forEachKey([](uint64_t key, const char* table) {
+      EXPECT_NE(key & 0xFFFFFFFFu, 0u) << table;
+      EXPECT_NE(key >> 32, 0u) << table;
+    });
+    static KeyCheck check;
+    checkHashKeys(check);
+    EXPECT_EQ(check.count, 0) << "seed " << seed;
+  }
+}
+
+TEST(Keys, KeyCheckNamesDuplicates) {
+  seedRandom(7);
+  fillHashKeys();
+  knightHashTable[Black][squareOf("a1")] = pawnHashTable[White][squareOf("a1")];
+  castlingHashTable[Black][1] = enPassantHashTable[2];
+  movedHash = 0;
+  static KeyCheck check;
+  checkHashKeys(check);
+  ASSERT_EQ(check.count, 5);
+  EXPECT_EQ(check.clashes[2].table, keyTableEnPassant);
+  EXPECT_EQ(check.clashes[2].entry, 2);
+  EXPECT_EQ(capturedOutput(printKeyClashes),
+            "ERROR: pawnHashTable[ White ][ a1 ] not unique\n"
+            "ERROR: knightHashTable[ Black ][ a1 ] not unique\n"
+            "ERROR: enPassantHashTable[ B ] not unique\n"
+            "ERROR: movedHash not unique\n"
+            "ERROR: castlingHashTable[ Black ][ 1 ] not unique\n");
+}
 
 TEST(MoveTables, Rows) {
   setUpBoard();

@@ -5,14 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include "board/display.h"
 #include "board/edit.h"
 #include "board/fen.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/position.h"
 #include "board/scoretables.h"
-#include "board/takeback.h"
+#include "driver/xboardtext.h"
 #include "eval/pst.h"
 #include "tests/support/capture.h"
 #include "tests/support/engine.h"
@@ -21,6 +20,11 @@ namespace {
 
 std::string captured(void (*action)(const char*), const char* text) {
   return capturedOutput([&] { action(text); });
+}
+
+// The front end's reply to a piece text.
+std::string placed(const char* text) {
+  return capturedOutput([&] { printPlaceResult(placePieceText(text), text); });
 }
 
 std::string diagram() { return capturedOutput(displayBoard); }
@@ -108,7 +112,7 @@ TEST(Display, PlacePieceTextChecksColourPieceAndSquare) {
   for (const Case& c : cases) {
     setUpBoard();
     clearPosition();
-    EXPECT_EQ(captured(placePieceText, c.text), c.reply) << c.text;
+    EXPECT_EQ(placed(c.text), c.reply) << c.text;
     EXPECT_EQ(pos.board[c.square], c.piece) << c.text;
     EXPECT_EQ(pos.pieceCount[White] + pos.pieceCount[Black], c.piece ? 1 : 0) << c.text;
   }
@@ -116,7 +120,7 @@ TEST(Display, PlacePieceTextChecksColourPieceAndSquare) {
   clearPosition();
   placePieceText("Wke1");
   EXPECT_EQ(pos.kingSquare[White], makeSquare(5, 1));
-  EXPECT_EQ(captured(placePieceText, "Bpe1"), "ERROR: wrong square in piece 'Bpe1'\n") << "occupied";
+  EXPECT_EQ(placed("Bpe1"), "ERROR: wrong square in piece 'Bpe1'\n") << "occupied";
 }
 
 TEST(Display, PlacePieceTextRefusesASeventeenthPiece) {
@@ -125,14 +129,14 @@ TEST(Display, PlacePieceTextRefusesASeventeenthPiece) {
   for (int file = 1; file <= 8; ++file) {
     for (int rank = 1; rank <= 2; ++rank) {
       const char text[5] = {'W', 'P', static_cast<char>('a' + file - 1), static_cast<char>('0' + rank), 0};
-      EXPECT_EQ(captured(placePieceText, text), "") << text;
+      EXPECT_EQ(placed(text), "") << text;
     }
   }
   EXPECT_EQ(pos.pieceCount[White], 16);
-  EXPECT_EQ(captured(placePieceText, "WPa3"), "ERROR: wrong square in piece 'WPa3'\n");
+  EXPECT_EQ(placed("WPa3"), "ERROR: wrong square in piece 'WPa3'\n");
   EXPECT_EQ(pos.pieceCount[White], 16);
   EXPECT_EQ(pos.board[makeSquare(1, 3)], 0);
-  EXPECT_EQ(captured(placePieceText, "BPa3"), "") << "the other colour still has room";
+  EXPECT_EQ(placed("BPa3"), "") << "the other colour still has room";
 }
 
 TEST(Display, TakeBackCountsAndNumbersMoves) {

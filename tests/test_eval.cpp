@@ -1,8 +1,6 @@
-// Piece values, piece-square tables, the static score, the material census,
-// the key generator and the key check.
+// Piece values, piece-square tables, the static score and the material census.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "board/keytables.h"
@@ -10,7 +8,7 @@
 #include "board/scoretables.h"
 #include "config/settings.h"
 #include "driver/state.h"
-#include "eval/hashkeys.h"
+#include "eval/evaluate.h"
 #include "eval/material.h"
 #include "eval/pst.h"
 #include "tests/support/engine.h"
@@ -73,9 +71,9 @@ TEST_F(Eval, InitialPositionalScores) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n") << "one empty line per sum";
     EXPECT_EQ(pos.positionalScore[White], c.white) << "endgame " << int(c.endgame);
     EXPECT_EQ(pos.positionalScore[Black], c.black) << "endgame " << int(c.endgame);
-    EXPECT_EQ(staticScore(), c.white - c.black) << "endgame " << int(c.endgame);
+    EXPECT_EQ(evaluate(), c.white - c.black) << "endgame " << int(c.endgame);
     pos.sideToMove = Black;
-    EXPECT_EQ(staticScore(), c.black - c.white) << "endgame " << int(c.endgame);
+    EXPECT_EQ(evaluate(), c.black - c.white) << "endgame " << int(c.endgame);
     for (int s = 0; s < 153; ++s) {
       if (pos.board[s] != offBoard) continue;
       for (int kind = 0; kind < 6; ++kind)
@@ -148,61 +146,6 @@ TEST_F(Eval, MaterialCensus) {
   EXPECT_EQ(material.bareKing[Black], 1);
   EXPECT_EQ(material.bareKing[White], 0);
   EXPECT_EQ(material.onlyPawns[White], 1);
-}
-
-TEST_F(Eval, GeneratorIsTheDrand48Sequence) {
-  // The same 48-bit generator as the C library's erand48.
-  for (uint32_t seed : {0u, 1u, 20261222u, 0xFFFFFFFFu}) {
-    unsigned short state[3] = {0x330E, static_cast<unsigned short>(seed & 0xFFFF),
-                               static_cast<unsigned short>(seed >> 16)};
-    seedRandom(seed);
-    for (int i = 0; i < 2000; ++i) {
-      const double expected = erand48(state);
-      ASSERT_EQ(nextRandom(), expected) << "seed " << seed << " draw " << i;
-    }
-  }
-}
-
-void forEachKey(void (*check)(uint64_t key, const char* table)) {
-  for (int kind = 0; kind < 6; ++kind)
-    for (int colour = 0; colour < 2; ++colour)
-      for (int rank = 1; rank <= 8; ++rank)
-        for (int file = 1; file <= 8; ++file)
-          check(hashTablesByKind[kind][colour * 153 + makeSquare(file, rank)], "piece");
-  for (int file = 1; file <= 8; ++file) check(enPassantHashTable[file], "en passant");
-  check(movedHash, "moved");
-  for (auto& colour : castlingHashTable)
-    for (uint64_t key : colour) check(key, "castling");
-}
-
-TEST_F(Eval, KeysAreNonZeroAndUnique) {
-  for (uint32_t seed : {1u, 42u, 20261222u}) {
-    seedRandom(seed);
-    fillHashKeys();
-    forEachKey([](uint64_t key, const char* table) {
-      EXPECT_NE(key & 0xFFFFFFFFu, 0u) << table;
-      EXPECT_NE(key >> 32, 0u) << table;
-    });
-    testing::internal::CaptureStdout();
-    checkHashKeys();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "seed " << seed;
-  }
-}
-
-TEST_F(Eval, KeyCheckNamesDuplicates) {
-  seedRandom(7);
-  fillHashKeys();
-  knightHashTable[Black][squareOf("a1")] = pawnHashTable[White][squareOf("a1")];
-  castlingHashTable[Black][1] = enPassantHashTable[2];
-  movedHash = 0;
-  testing::internal::CaptureStdout();
-  checkHashKeys();
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "ERROR: pawnHashTable[ White ][ a1 ] not unique\n"
-            "ERROR: knightHashTable[ Black ][ a1 ] not unique\n"
-            "ERROR: enPassantHashTable[ B ] not unique\n"
-            "ERROR: movedHash not unique\n"
-            "ERROR: castlingHashTable[ Black ][ 1 ] not unique\n");
 }
 
 }  // namespace

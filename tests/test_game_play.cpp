@@ -12,12 +12,12 @@
 
 #include <gtest/gtest.h>
 
-#include "board/display.h"
 #include "board/fen.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/position.h"
 #include "driver/game.h"
+#include "driver/xboardtext.h"
 #include "search/tree.h"
 #include "tests/support/engine.h"
 #include "tests/support/transcript.h"

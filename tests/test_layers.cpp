@@ -1,17 +1,19 @@
 // The layers of the source, bottom up, and the includes they allow:
 //
 //   driver/    command loop, new game, time control, adjudication, main
-//   search/    think, node, quiesce, tree, ordering, transtable, output, clock watch
-//   eval/      piece values and census, piece-square tables, key generation
-//   board/     position, score and key tables, move tables, attacks, generation,
-//              make/unmake, move text, move input, diagram, edit, take-back, FEN
+//   search/    think, node, quiesce, tree, ordering, transtable, reports, clock watch
+//   eval/      the static score, the material census, the tables' phase
+//   board/     position, score and key tables (and the keys' generator), move
+//              tables, attacks, generation, make/unmake, move text, move input,
+//              edit, take-back, FEN
 //   core/      types, the shared game flags, the fatal failure
 //   config/ and platform/: the settings and the console, clock and input,
 //   usable from every layer
 //
 // A file never includes a header of a layer above its own, and no modules
 // (a header with its source file) include each other, directly or round a
-// circle.
+// circle. Below the driver nothing writes text or reads which protocol runs:
+// the layers hand results up and the front ends word them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -48,6 +51,7 @@ struct Include {
 struct SourceFile {
   std::string path;  // relative to the source directory: "board/position.cpp"
   std::vector<Include> includes;
+  std::vector<std::string> lines = {};  // the text, for the quiet check
 };
 
 std::string folderOf(const std::string& path) { return path.substr(0, path.find('/')); }
@@ -70,6 +74,13 @@ std::vector<Include> readIncludes(const std::filesystem::path& file) {
   return includes;
 }
 
+std::vector<std::string> readLines(const std::filesystem::path& file) {
+  std::vector<std::string> lines;
+  std::ifstream in(file);
+  for (std::string text; std::getline(in, text);) lines.push_back(text);
+  return lines;
+}
+
 std::vector<SourceFile> readSources() {
   std::vector<SourceFile> files;
   const std::filesystem::path root = MORVANE_SOURCE_DIR;
@@ -81,7 +92,7 @@ std::vector<SourceFile> readSources() {
     }
     for (const std::string& name : names) {
       const std::string path = std::string(rule.folder) + "/" + name;
-      files.push_back({path, readIncludes(root / path)});
+      files.push_back({path, readIncludes(root / path), readLines(root / path)});
     }
   }
   return files;
@@ -137,6 +148,35 @@ std::vector<std::string> includeCircles(const std::vector<SourceFile>& files) {
   return circles;
 }
 
+// The layers that write no text and read no protocol flag.
+const char* const kQuietFolders[] = {"board", "eval", "search"};
+
+// Each line of a quiet layer that calls an output function or reads
+// game.uciMode or game.xboardMode, comments left out. The one write allowed
+// is the integrity check's report on standard error, just before it aborts.
+std::vector<std::string> quietLayerBreaches(const std::vector<SourceFile>& files) {
+  static const std::regex write(
+      "\\b(printf|fprintf|vprintf|vfprintf|puts|fputs|putchar|putc|fputc|fwrite|perror|cout|cerr|clog)\\b");
+  static const std::regex protocolFlag("\\b(uciMode|xboardMode)\\b");
+  static const std::regex integrityReport("^\\s*fprintf\\(stderr, \"position unsound");
+  std::vector<std::string> found;
+  for (const SourceFile& file : files) {
+    const std::string folder = folderOf(file.path);
+    if (std::none_of(std::begin(kQuietFolders), std::end(kQuietFolders), [&](const char* f) { return folder == f; }))
+      continue;
+    for (size_t i = 0; i < file.lines.size(); ++i) {
+      const std::string code = file.lines[i].substr(0, file.lines[i].find("//"));
+      std::smatch match;
+      const std::string where = file.path + ":" + std::to_string(i + 1);
+      if (std::regex_search(code, match, write) &&
+          !(file.path == "board/integrity.cpp" && std::regex_search(code, integrityReport)))
+        found.push_back(where + " writes with " + match.str());
+      if (std::regex_search(code, match, protocolFlag)) found.push_back(where + " reads " + match.str());
+    }
+  }
+  return found;
+}
+
 std::string joined(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += "  " + line + "\n";
@@ -153,10 +193,12 @@ TEST(Layers, TheCheckFindsUpwardIncludesAndCircles) {
       {"search/tree.h", {}},
       {"config/settings.cpp", {{"core/types.h", 2}}},  // allowed
       {"driver/main.cpp", {{"search/node.h", 6}}},      // allowed
+      {"board/moveinput.cpp", {{"board/movegen.h", 3}, {"driver/state.h", 9}}},
   };
   EXPECT_EQ(upwardIncludes(files), (std::vector<std::string>{"board/position.cpp:3 includes eval/pst.h",
                                                              "core/types.h:2 includes board/position.h",
-                                                             "search/node.cpp:5 includes driver/state.h"}));
+                                                             "search/node.cpp:5 includes driver/state.h",
+                                                             "board/moveinput.cpp:9 includes driver/state.h"}));
   EXPECT_EQ(includeCircles(files), std::vector<std::string>{"search/node -> search/quiesce -> search/node"});
 }
 
@@ -174,6 +216,29 @@ TEST(Layers, NoFileIncludesAHigherLayerAndNoModulesIncludeEachOther) {
   for (const SourceFile& f : files) modules.insert(moduleOf(f.path));
   printf("%zu files in %zu modules: %zu includes of a higher layer, %zu include circles\n", files.size(),
          modules.size(), upward.size(), circles.size());
+}
+
+TEST(Layers, TheQuietCheckFindsWritesAndProtocolReads) {
+  const std::vector<SourceFile> files = {
+      {"board/takeback.cpp", {}, {"  printf(\"Undoing move %d.\", n);", "  snprintf(text, sizeof text, \"%d\", n);"}},
+      {"board/integrity.cpp", {}, {"  fprintf(stderr, \"position unsound after %s\", after);",
+                                   "  fprintf(stdout, \"position unsound\");"}},
+      {"eval/pst.cpp", {}, {"  if (!game.uciMode) fputs(\"\\n\", stdout);", "  // printf was here"}},
+      {"search/node.cpp", {}, {"  std::cout << value;", "  const bool gui = game.xboardMode;"}},
+      {"driver/xboard.cpp", {}, {"  printf(\"move %s\\n\", text);", "  if (game.xboardMode) return;"}},  // allowed
+  };
+  EXPECT_EQ(quietLayerBreaches(files), (std::vector<std::string>{"board/takeback.cpp:1 writes with printf",
+                                                                 "board/integrity.cpp:2 writes with fprintf",
+                                                                 "eval/pst.cpp:1 writes with fputs",
+                                                                 "eval/pst.cpp:1 reads uciMode",
+                                                                 "search/node.cpp:1 writes with cout",
+                                                                 "search/node.cpp:2 reads xboardMode"}));
+}
+
+TEST(Layers, BoardEvalAndSearchWriteNoTextAndReadNoProtocolFlag) {
+  const std::vector<std::string> breaches = quietLayerBreaches(readSources());
+  EXPECT_TRUE(breaches.empty()) << breaches.size() << " writes or protocol reads below the driver:\n"
+                                << joined(breaches);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "config/settings.h"
 #include "driver/adjudication.h"
 #include "driver/state.h"
+#include "eval/evaluate.h"
 #include "eval/material.h"
 #include "eval/pst.h"
 #include "platform/platform.h"
@@ -107,7 +108,7 @@ TEST(EvaluateLeaf, MateByDistanceStalemateCheckAndStaticScore) {
 
 TEST(EvaluateLeaf, TableBoundsApplyToTheStaticScore) {
   ASSERT_TRUE(setUpSearch(kInitial));
-  const int16_t s = staticScore();
+  const int16_t s = evaluate();
   struct Case {
     const char* name;
     uint8_t bound;

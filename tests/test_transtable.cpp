@@ -6,6 +6,8 @@
 
 #include "board/position.h"
 #include "config/settings.h"
+#include "driver/newgame.h"
+#include "driver/tablesetup.h"
 #include "driver/state.h"
 #include "platform/platform.h"
 #include "search/node.h"
@@ -135,7 +137,7 @@ TEST(TransTableStartUp, LargeBlockIsZeroAlignedAndWritableToItsEnd) {
 
 TEST(TransTableStartUp, TooSmallTableEndsTheProcess) {
   settings.requestedTtBits = 7;  // B - 1 = 6 index bits cannot hold the depth field
-  EXPECT_EXIT(initTransTable(), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(setUpTransTable(), testing::ExitedWithCode(0), "");
   settings.requestedTtBits = 0;
 }
 

@@ -173,7 +173,10 @@ TEST(UciAnalysis, OneLineSearchesAsWithoutTheOption) {
                                          "position startpos moves e2e4 e7e5\ngo depth 7\n");
     ASSERT_TRUE(r.done);
     for (const std::string& l : r.lines)
-      if (l.rfind("info depth", 0) == 0 || l.rfind("bestmove", 0) == 0) seen[withOption].push_back(std::regex_replace(l, clock, ""));
+      // The lines of the search's results (progress and current-move lines
+      // come by the clock, on a loaded machine more of them).
+      if ((l.rfind("info depth", 0) == 0 && l.find(" pv ") != std::string::npos) || l.rfind("bestmove", 0) == 0)
+        seen[withOption].push_back(std::regex_replace(l, clock, ""));
   }
   finishUci(s, "MultiPV 1");
   EXPECT_EQ(seen[0], seen[1]);

@@ -1,4 +1,0 @@
-// The board diagram with the side to move, rights, scores and key.
-#pragma once
-
-void displayBoard();
