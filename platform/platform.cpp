@@ -243,7 +243,22 @@ void* allocateLargeBlock(size_t bytes) {
 }
 
 void releaseLargeBlock(void* block, size_t bytes) {
-  if (block != nullptr) munmap(block, wholeHugePages(bytes));
+  if (block == nullptr) return;
+  const size_t rounded = wholeHugePages(bytes);
+  // Giving back a large table's pages takes the kernel about a tenth of a
+  // second a gigabyte of small pages: a thread of its own does it, so that
+  // "ucinewgame" or "Clear Hash" on a table of tens of gigabytes holds up
+  // neither the reply nor the next search (the new table is fresh memory).
+  constexpr size_t kReleasedApart = size_t{1} << 30;
+  if (rounded >= kReleasedApart) {
+    try {
+      std::thread([block, rounded] { munmap(block, rounded); }).detach();
+      return;
+    } catch (const std::system_error&) {
+      // No thread to be had: release it here.
+    }
+  }
+  munmap(block, rounded);
 }
 #endif
 
