@@ -143,12 +143,15 @@ user_rc=$(getent passwd "$(id -u)" | cut -d: -f6)/.xboardrc
 status=0
 # A fresh HOME and a settings file of its own, never saved: xboard would
 # otherwise write its settings to ~/.xboardrc on exit and reuse them.
+# The opponent is started afresh for every game (-xreuse2): a reused HoiChess
+# that claimed a draw by repetition once left xboard's "ping" after the game
+# unanswered, and the match hung until the time limit.
 # timeout signals its whole process group, Xvfb and the engines included.
 (cd "$work" && HOME=$home timeout --kill-after=10 "$limit" \
   xvfb-run -a "$xboard" \
   -settingsFile "$home/xboardrc" -saveSettingsFile "$home/xboardrc" \
   -fcp "$first" -fd "$work" \
-  -scp "$opponent" -sd "$work" \
+  -scp "$opponent" -sd "$work" -xreuse2 \
   -matchGames "$games" -tc "$tc" -inc "$inc" "${positions[@]}" \
   -autoCallFlag true -testClaims true \
   -xexit -xpopup -saveSettingsOnExit false -soundProgram "" \
