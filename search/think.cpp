@@ -150,6 +150,19 @@ void keepAllowedRootMoves(Root& root) {
   if (kept > 0) root.count = kept;
 }
 
+// After a losing score the generator lists the king's moves twice (the
+// search is the design's with them); lines of their own must each start with
+// another move, so a search of several lines keeps each root move once.
+void dropRepeatedRootMoves(Root& root) {
+  uint16_t kept = 0;
+  for (uint16_t i = 0; i < root.count; ++i) {
+    bool seen = false;
+    for (uint16_t j = 0; j < kept && !seen; ++j) seen = sameMove(root.list[j], root.list[i]);
+    if (!seen) root.list[kept++] = root.list[i];
+  }
+  root.count = kept;
+}
+
 // A depth limit of 0: the capture search of the root alone, which chooses no
 // move and changes no value.
 void searchCapturesOnly() {
@@ -184,6 +197,7 @@ bool prepareRoot(Root& root, int8_t limit, int lines) {
   generateMoves(root.list, root.count);
   if (root.count == 0) return false;
   keepAllowedRootMoves(root);
+  if (lines > 1) dropRepeatedRootMoves(root);
   root.lines = lines < root.count ? lines : root.count;
   sortRootMoves(root.list, root.count);
 

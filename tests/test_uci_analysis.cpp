@@ -138,6 +138,43 @@ TEST(UciAnalysis, MultiPvGivesTheBestDistinctLinesInOrder) {
   }
 }
 
+// A game that goes on from a search with a losing score lists the king's
+// moves twice (the design's generator): each line still starts with a move
+// of its own, and a position with one legal move gives one line.
+TEST(UciAnalysis, LinesStayDistinctAfterALosingSearch) {
+  struct Row {
+    const char* name;
+    const char* first;   // the earlier search's position
+    const char* second;  // the same game, two plies on
+    int lines;           // the lines the second search must give
+  };
+  const Row rows[] = {
+      {"castling listed twice", "fen rnbqkb1r/pp1ppp1p/2p3pn/8/8/5NP1/PPPPPP1P/RNBQKB1R b KQkq - 3 4",
+       "fen rnbqkb1r/pp1ppp1p/2p3pn/8/8/5NP1/PPPPPP1P/RNBQKB1R b KQkq - 3 4 moves f8g7 h2h3", 3},
+      {"one legal king move",
+       "fen N6b/pp2k3/7K/8/8/2N1p3/PP5q/R1B5 w - - 2 35 moves h6g6 h2g3 g6f5 g3f3 f5g5 h8f6 g5g6 f3g2",
+       "fen N6b/pp2k3/7K/8/8/2N1p3/PP5q/R1B5 w - - 2 35 moves h6g6 h2g3 g6f5 g3f3 f5g5 h8f6 g5g6 f3g2 g6f5 g2f3", 1},
+  };
+  for (const Row& row : rows) {
+    EngineSession s;
+    ASSERT_TRUE(startUci(s));
+    ASSERT_TRUE(uciSearch(s, std::string("setoption name MultiPV value 3\nposition ") + row.first + "\ngo depth 4\n").done);
+    const UciSearch r = uciSearch(s, std::string("position ") + row.second + "\ngo depth 3\n");
+    ASSERT_TRUE(r.done) << row.name;
+    std::map<int, std::set<std::string>> firsts;
+    std::map<int, int> lines;
+    for (const std::string& l : r.lines) {
+      InfoLine info;
+      if (!readInfo(l, info) || info.bound || info.multipv == 0) continue;
+      EXPECT_TRUE(firsts[info.depth].insert(info.pv[0]).second) << row.name << ": " << l;
+      ++lines[info.depth];
+    }
+    ASSERT_FALSE(lines.empty()) << row.name;
+    for (const auto& [depth, count] : lines) EXPECT_EQ(count, row.lines) << row.name << " depth " << depth;
+    finishUci(s, row.name);
+  }
+}
+
 // Several lines with four threads and through a ponder search: the same
 // lines, and the move that of line 1 at ponderhit.
 TEST(UciAnalysis, MultiPvWithThreadsAndPondering) {
