@@ -327,7 +327,7 @@ bool checkerCaptures(const Checker& checker, Move* list, uint16_t& count) {
     Square s = pawnCaptureTargets[1 - c][q][i];
     if (s == 0 || s - q == -dir || pos.board[s] != pawn) continue;
     int offset = q - s;
-    if (pins.pinDirection[s] != 0 && pins.pinDirection[s] != offset && pins.pinDirection[s] != -offset) continue;
+    if (!alongPin(pins.pinDirection[s], offset)) continue;
     if constexpr (kAny) return true;
     if (onSeventhRank(s, c))
       addPromotions(list, count, s, q, captured, flagCapture | flagPromotion, c);
@@ -341,7 +341,7 @@ bool checkerCaptures(const Checker& checker, Move* list, uint16_t& count) {
       Square s = static_cast<Square>(side == 0 ? q + 1 : q - 1);
       if (pos.board[s] != pawn) continue;
       int offset = ep - s;
-      if (pins.pinDirection[s] != 0 && pins.pinDirection[s] != offset && pins.pinDirection[s] != -offset) continue;
+      if (!alongPin(pins.pinDirection[s], offset)) continue;
       if constexpr (kAny) return true;
       addMove(list, count, s, ep, captured, 0, flagCapture | flagEnPassant);
     }
@@ -363,7 +363,7 @@ bool checkerCaptures(const Checker& checker, Move* list, uint16_t& count) {
       if (s == 0) continue;
       PieceCode p = pos.board[s];
       if ((p & colourBit) != c || !(p & sliders)) continue;
-      if (pins.pinDirection[s] != 0 && pins.pinDirection[s] != d && pins.pinDirection[s] != -d) continue;
+      if (!alongPin(pins.pinDirection[s], d)) continue;
       if constexpr (kAny) return true;
       addMove(list, count, s, q, captured, 0, flagCapture);
     }
@@ -386,7 +386,7 @@ bool interpositions(const Checker& checker, Move* list, uint16_t& count) {
       twoStep = true;
       f = pawnPush[o][f].single;
     }
-    if (pos.board[f] == pawn && (pins.pinDirection[f] == 0 || pins.pinDirection[f] == 16 || pins.pinDirection[f] == -16)) {
+    if (pos.board[f] == pawn && alongPin(pins.pinDirection[f], 16)) {
       if constexpr (kAny) return true;
       if (onSeventhRank(f, c))
         addPromotions(list, count, f, e, 0, flagPromotion, c);
@@ -408,7 +408,7 @@ bool interpositions(const Checker& checker, Move* list, uint16_t& count) {
         if (s == 0) continue;
         PieceCode p = pos.board[s];
         if ((p & colourBit) != c || !(p & sliders)) continue;
-        if (pins.pinDirection[s] != 0 && pins.pinDirection[s] != d && pins.pinDirection[s] != -d) continue;
+        if (!alongPin(pins.pinDirection[s], d)) continue;
         if constexpr (kAny) return true;
         addMove(list, count, s, e, 0, 0, 0);
       }
@@ -457,18 +457,10 @@ bool kingHasLegalMove() {
   }
 
   if (!found && pins.checkCount == 0) {
-    const Square base = c == White ? makeSquare(5, 1) : makeSquare(5, 8);
     const uint8_t rights = pos.castleRights[pos.gamePly];
-    if (rights & (c == White ? WS : BS)) {
-      if (pos.board[base + 1] == 0 && pos.board[base + 2] == 0 && !isAttacked(static_cast<Square>(base + 1), o) &&
-          !isAttacked(static_cast<Square>(base + 2), o))
-        found = true;
-    }
-    // b1 (b8) must be empty; an attack on it does not forbid long castling.
-    if (!found && (rights & (c == White ? WL : BL))) {
-      if (pos.board[base - 1] == 0 && pos.board[base - 2] == 0 && pos.board[base - 3] == 0 &&
-          !isAttacked(static_cast<Square>(base - 1), o) && !isAttacked(static_cast<Square>(base - 2), o))
-        found = true;
+    for (int side = 0; side < 2 && !found; ++side) {
+      const CastlingRule& r = pos.castling.rule[castlingIndex(c, side == 1)];
+      found = (rights & r.right) && king == r.kingFrom && castlingAllowed(r, o, 0, 0);
     }
   }
 
@@ -502,8 +494,6 @@ namespace {
 // the enemy king (edited positions only), as in the generators.
 inline bool capturable(PieceCode piece, Colour side) { return isEnemy(piece, side) && !(piece & kingBit); }
 
-inline bool alongPin(int16_t pin, int16_t direction) { return pin == 0 || pin == direction || pin == -direction; }
-
 }  // namespace
 
 bool sideHasLegalMove() {
@@ -526,7 +516,7 @@ bool sideHasLegalMove() {
     const PieceCode piece = pos.pieceList[side][i].piece;
     const int16_t pin = pins.pinDirection[s];
     if (piece & pawnBit) {
-      if ((pin == 0 || pin == 16 || pin == -16) && pos.board[pawnPush[side][s].single] == 0) return true;
+      if (alongPin(pin, 16) && pos.board[pawnPush[side][s].single] == 0) return true;
       for (int k = 0; k < 2; ++k) {
         const Square t = pawnCaptureTargets[side][s][k];
         if (t == 0 || !alongPin(pin, pawnCaptureOffset[side][k])) continue;

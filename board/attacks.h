@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "board/castlingrules.h"
+#include "board/position.h"
 #include "core/types.h"
 
 struct Checker {
@@ -21,6 +23,10 @@ struct PinState {
   int pinnedCount;
 };
 extern thread_local constinit PinState pins;
+
+// The one pin test: a piece pinned along pin (0: not pinned) may move in
+// direction d only along the pin's line.
+inline bool alongPin(int16_t pin, int16_t d) { return pin == 0 || pin == d || pin == -d; }
 
 bool isAttacked(Square square, Colour attacker);
 // The attack test for the king's neighbours at once, from the attacker's
@@ -41,3 +47,28 @@ bool sideHasLegalMove();
 // En passant along the rank: with c's king on the capturing pawn's rank,
 // lifting both pawns must not open that rank to an enemy rook or queen.
 bool enPassantExposesKing(Square from, Square to, Colour c);
+
+// Whether castling by r is legal now, its right standing: c is not in check
+// (the caller's test) and the king is lifted off the board. east and west
+// are what the king's own move test found for its neighbours (0 unknown,
+// 1 safe, 2 attacked); they answer only where the rook cannot hide an attack.
+inline bool castlingAllowed(const CastlingRule& r, Colour o, uint8_t east, uint8_t west) {
+  for (int i = 0; i < r.emptyCount; ++i)
+    if (pos.board[r.empty[i]] != 0) return false;
+  if (r.rookOnEdge) {
+    for (int i = 0; i < r.safeCount; ++i) {
+      const Square s = r.safe[i];
+      const uint8_t known = s == r.kingFrom + 1 ? east : s == r.kingFrom - 1 ? west : 0;
+      if (known ? known == 2 : isAttacked(s, o)) return false;
+    }
+    return true;
+  }
+  // A rook inside the rank may stand between an attacker and the king's
+  // path (a queen on a1, the rook on b1, the king going to c1): lifted.
+  const PieceCode rook = pos.board[r.rookFrom];
+  pos.board[r.rookFrom] = 0;
+  bool safe = true;
+  for (int i = 0; i < r.safeCount && safe; ++i) safe = !isAttacked(r.safe[i], o);
+  pos.board[r.rookFrom] = rook;
+  return safe;
+}

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "board/castling.h"
 #include "board/integrity.h"
 #include "board/makemove.h"
 #include "board/position.h"
@@ -54,23 +55,8 @@ std::string positionProblems() {
            static_cast<int16_t>(positional[c]));
   }
 
-  const uint8_t rights = pos.castleRights[pos.gamePly];
-  struct RightSquares {
-    uint8_t bit;
-    PieceCode king;
-    Square kingAt;
-    Square rookAt;
-  };
-  static constexpr RightSquares kRights[4] = {
-      {WS, kingBit | White, makeSquare(5, 1), makeSquare(8, 1)},
-      {WL, kingBit | White, makeSquare(5, 1), makeSquare(1, 1)},
-      {BS, kingBit, makeSquare(5, 8), makeSquare(8, 8)},
-      {BL, kingBit, makeSquare(5, 8), makeSquare(1, 8)},
-  };
-  for (const auto& r : kRights) {
-    if (!(rights & r.bit)) continue;
-    if (pos.board[r.kingAt] != r.king || pos.board[r.rookAt] != ((r.king & colourBit) | rookBit))
-      note(out, "castling right %ld without king and rook at home", r.bit);
-  }
+  const uint8_t unsound = unsoundCastlingRights();
+  for (int i = 0; i < 4; ++i)
+    if (unsound & (1u << i)) note(out, "castling right %ld without king and rook at home", 1L << i);
   return out;
 }

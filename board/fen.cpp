@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "board/castling.h"
 #include "board/keytables.h"
 #include "board/position.h"
 
@@ -75,36 +76,7 @@ bool loadFen(const char* fen) {
   ++s;
 
   s = skipSpaces(s);
-  uint8_t rights = 0;
-  if (*s == '-') {
-    ++s;
-  } else {
-    for (; *s && *s != ' '; ++s) {
-      switch (*s) {
-        case 'K':
-          if (pos.board[makeSquare(5, 1)] == (kingBit | White) && pos.board[makeSquare(8, 1)] == (rookBit | White))
-            rights |= WS;
-          break;
-        case 'Q':
-          if (pos.board[makeSquare(5, 1)] == (kingBit | White) && pos.board[makeSquare(1, 1)] == (rookBit | White))
-            rights |= WL;
-          break;
-        case 'k':
-          if (pos.board[makeSquare(5, 8)] == kingBit && pos.board[makeSquare(8, 8)] == rookBit) rights |= BS;
-          break;
-        case 'q':
-          if (pos.board[makeSquare(5, 8)] == kingBit && pos.board[makeSquare(1, 8)] == rookBit) rights |= BL;
-          break;
-        default:
-          return false;
-      }
-    }
-  }
-  pos.castleRights[0] = rights;
-  if (rights & WS) pos.hashKey[0] ^= castlingHashTable[White][0];
-  if (rights & WL) pos.hashKey[0] ^= castlingHashTable[White][1];
-  if (rights & BS) pos.hashKey[0] ^= castlingHashTable[Black][0];
-  if (rights & BL) pos.hashKey[0] ^= castlingHashTable[Black][1];
+  if (readCastlingField(s) < 0) return false;
 
   s = skipSpaces(s);
   pos.epSquare[0] = noEpSquare;

@@ -1,5 +1,6 @@
 #include "board/makemove.h"
 
+#include "board/castling.h"
 #include "board/integrity.h"
 #include "board/keytables.h"
 #include "board/movetables.h"
@@ -11,10 +12,6 @@
 
 
 namespace {
-
-constexpr Square a1 = makeSquare(1, 1), d1 = makeSquare(4, 1), f1 = makeSquare(6, 1),
-                 h1 = makeSquare(8, 1);
-constexpr Square a8 = makeSquare(1, 8), h8 = makeSquare(8, 8);
 
 // Positional arithmetic is done in int and wrapped back to 16 bits.
 inline void addScore(Colour c, int delta) {
@@ -75,22 +72,6 @@ inline void moveOnBoard(Colour c, Square from, Square to) {
   pos.pieceIndex[from] = 0;
 }
 
-// The castling rights a move from or to a square keeps: a rook's corner
-// loses its side's right, whichever piece leaves or enters it.
-struct CastleMasks {
-  uint8_t keep[192];
-};
-constexpr CastleMasks makeCastleMasks() {
-  CastleMasks t{};
-  for (auto& k : t.keep) k = WS | WL | BS | BL;
-  t.keep[h1] = static_cast<uint8_t>(~WS & 15);
-  t.keep[a1] = static_cast<uint8_t>(~WL & 15);
-  t.keep[h8] = static_cast<uint8_t>(~BS & 15);
-  t.keep[a8] = static_cast<uint8_t>(~BL & 15);
-  return t;
-}
-constexpr CastleMasks kCastle = makeCastleMasks();
-
 // The key change of the rights that were lost (rare: a rook or king move
 // while a right stands).
 uint64_t lostRightsKey(uint8_t lost) {
@@ -106,32 +87,32 @@ uint64_t lostRightsKey(uint8_t lost) {
 // move gives up both of its side's.
 inline uint8_t rightsKept(uint8_t rights, PieceCode piece, Colour c, Square from, Square to) {
   const uint8_t kingKeeps = (piece & kingBit) ? (c == White ? BS | BL : WS | WL) : WS | WL | BS | BL;
-  return rights & kCastle.keep[from] & kCastle.keep[to] & kingKeeps;
+  return rights & pos.castling.keep[from] & pos.castling.keep[to] & kingKeeps;
 }
 
-// The castling rook's squares, by the move's flags.
-struct RookMove {
-  Square from, to;
-};
-inline RookMove castlingRook(uint8_t flags, Colour c) {
-  const Square rank = c == White ? 0 : 7 * 16;
-  if (flags & flagCastleShort) return {static_cast<Square>(h1 + rank), static_cast<Square>(f1 + rank)};
-  return {static_cast<Square>(a1 + rank), static_cast<Square>(d1 + rank)};
+// A castling move's king and rook to their squares (or, undoing, back):
+// both are lifted before either is put down, since in Chess960 each may
+// land where the other stood, or stay where it is.
+inline void placeCastlingPieces(Colour c, Square kingFrom, Square kingTo, Square rookFrom, Square rookTo) {
+  const PieceCode king = pos.board[kingFrom], rook = pos.board[rookFrom];
+  const uint8_t kingIndex = pos.pieceIndex[kingFrom], rookIndex = pos.pieceIndex[rookFrom];
+  pos.board[kingFrom] = pos.board[rookFrom] = 0;
+  pos.pieceIndex[kingFrom] = pos.pieceIndex[rookFrom] = 0;
+  pos.board[kingTo] = king;
+  pos.board[rookTo] = rook;
+  pos.pieceIndex[kingTo] = kingIndex;
+  pos.pieceIndex[rookTo] = rookIndex;
+  pos.pieceList[c][kingIndex].square = kingTo;
+  pos.pieceList[c][rookIndex].square = rookTo;
 }
-
-// The board and list changes a rule makes, which the full make and the
-// counting make share (the full one adds scores, keys and material around
-// them).
-
-// A castling move's rook to its square (or, undoing, back); the squares.
-inline RookMove moveCastlingRookOnBoard(uint8_t flags, Colour c) {
-  const RookMove r = castlingRook(flags, c);
-  moveOnBoard(c, r.from, r.to);
+inline const CastlingRule& castlePiecesOnBoard(uint8_t flags, Colour c) {
+  const CastlingRule& r = castlingRuleOf(c, flags);
+  placeCastlingPieces(c, r.kingFrom, r.kingTo, r.rookFrom, r.rookTo);
   return r;
 }
-inline RookMove returnCastlingRookOnBoard(uint8_t flags, Colour c) {
-  const RookMove r = castlingRook(flags, c);
-  moveOnBoard(c, r.to, r.from);
+inline const CastlingRule& uncastlePiecesOnBoard(uint8_t flags, Colour c) {
+  const CastlingRule& r = castlingRuleOf(c, flags);
+  placeCastlingPieces(c, r.kingTo, r.kingFrom, r.rookTo, r.rookFrom);
   return r;
 }
 
@@ -182,13 +163,14 @@ inline int castlingBonus() {
   return pawnHashTable[o][s];
 }
 
-[[gnu::noinline]] uint64_t moveCastlingRook(const Move& m, Colour c) {
+// The king's score and key change are make's own, from the move's squares.
+[[gnu::noinline]] uint64_t castle(const Move& m, Colour c) {
   const int16_t* rookTable = pieceSquareTable[3][c];
   const uint64_t* rookKeys = rookHashTable[c];
-  const RookMove r = moveCastlingRookOnBoard(m.flags, c);
+  const CastlingRule& r = castlePiecesOnBoard(m.flags, c);
   const int bonus = (m.flags & flagCastleShort) ? castlingBonus() : castlingBonus() / 2;
-  addScore(c, bonus + rookTable[r.to] - rookTable[r.from]);
-  return rookKeys[r.from] ^ rookKeys[r.to];
+  addScore(c, bonus + rookTable[r.rookTo] - rookTable[r.rookFrom]);
+  return rookKeys[r.rookFrom] ^ rookKeys[r.rookTo];
 }
 
 [[gnu::noinline]] uint64_t promote(const Move& m, Colour c, PieceCode pawn) {
@@ -213,11 +195,11 @@ inline int castlingBonus() {
   addScore(c, -(evalAt(q, m.to) - pieceSquareTable[0][c][m.to]));
 }
 
-[[gnu::noinline]] void returnCastlingRook(const Move& m, Colour c) {
+[[gnu::noinline]] void uncastle(const Move& m, Colour c) {
   const int16_t* rookTable = pieceSquareTable[3][c];
-  const RookMove r = returnCastlingRookOnBoard(m.flags, c);
+  const CastlingRule& r = uncastlePiecesOnBoard(m.flags, c);
   const int bonus = (m.flags & flagCastleShort) ? castlingIncentive() : castlingIncentive() / 2;
-  addScore(c, -(bonus - rookTable[r.from] + rookTable[r.to]));
+  addScore(c, -(bonus - rookTable[r.rookFrom] + rookTable[r.rookTo]));
 }
 
 [[gnu::noinline]] void returnEnPassant(const Move& m, Colour o) {
@@ -280,10 +262,12 @@ uint64_t makeMove(const Move& m) {
       key ^= keyAt(x, to);
     }
   }
-  if (flags & (flagCastleShort | flagCastleLong)) key ^= moveCastlingRook(m, c);
-  if (flags & flagPromotion) key ^= promote(m, c, piece);
-
-  moveOnBoard(c, from, to);
+  if (flags & (flagCastleShort | flagCastleLong)) {
+    key ^= castle(m, c);
+  } else {
+    if (flags & flagPromotion) key ^= promote(m, c, piece);
+    moveOnBoard(c, from, to);
+  }
 
   const Square passed = pos.epSquare[p];
   if (flags & flagDoublePush) {
@@ -314,11 +298,13 @@ void unmakeMove() {
   const Colour o = static_cast<Colour>(1 - c);
   pos.sideToMove = c;
 
-  moveOnBoard(c, to, from);
+  if (flags & (flagCastleShort | flagCastleLong))
+    uncastle(m, c);
+  else
+    moveOnBoard(c, to, from);
   if (pos.board[from] & kingBit) pos.kingSquare[c] = from;
 
   if (flags & flagPromotion) undoPromotion(m, c);
-  if (flags & (flagCastleShort | flagCastleLong)) returnCastlingRook(m, c);
 
   if (flags & flagEnPassant) {
     returnEnPassant(m, o);
@@ -355,9 +341,12 @@ void makeMoveForCount(const Move& m) {
   } else if (flags & flagCapture) {
     removeFromList(o, to);
   }
-  if (flags & (flagCastleShort | flagCastleLong)) moveCastlingRookOnBoard(flags, c);
-  if (flags & flagPromotion) replacePiece(c, from, m.promotion);
-  moveOnBoard(c, from, to);
+  if (flags & (flagCastleShort | flagCastleLong)) {
+    castlePiecesOnBoard(flags, c);
+  } else {
+    if (flags & flagPromotion) replacePiece(c, from, m.promotion);
+    moveOnBoard(c, from, to);
+  }
   const unsigned pushMask = 0u - ((flags & flagDoublePush) != 0);
   pos.epSquare[n] = static_cast<Square>(noEpSquare + ((pawnPush[c][from].single - noEpSquare) & pushMask));
   pos.gamePly = n;
@@ -372,10 +361,12 @@ void unmakeMoveForCount(const Move& m) {
   pos.gamePly = static_cast<uint16_t>(pos.gamePly - 1);
   pos.sideToMove = c;
 
-  moveOnBoard(c, to, from);
+  if (flags & (flagCastleShort | flagCastleLong))
+    uncastlePiecesOnBoard(flags, c);
+  else
+    moveOnBoard(c, to, from);
   if (pos.board[from] & kingBit) pos.kingSquare[c] = from;
   if (flags & flagPromotion) replacePiece(c, from, static_cast<PieceCode>(c | pawnBit));
-  if (flags & (flagCastleShort | flagCastleLong)) returnCastlingRookOnBoard(flags, c);
   if (flags & flagEnPassant) {
     dropEnPassantPawn(o, to, m.captured);
   } else if (flags & flagCapture) {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "board/attacks.h"
+#include "board/castling.h"
 #include "board/movetables.h"
 #include "board/position.h"
 #include "core/fatal.h"
@@ -71,8 +72,6 @@ constexpr TargetTables makeTargetTables() {
 }
 constexpr TargetTables kTarget = makeTargetTables();
 
-inline bool allowedByPin(int16_t pin, int16_t d) { return pin == 0 || pin == d || pin == -d; }
-
 // A pinned pawn, a promotion or an en-passant target: kept out of line so the
 // common case below inlines into the generator loops.
 template <Colour c, bool W>
@@ -80,7 +79,7 @@ template <Colour c, bool W>
   const bool seventh = onSeventhRank(s, c);
   for (int i = 0; i < 2; ++i) {
     const Square t = pawnCaptureTargets[c][s][i];  // 0 reads the border entry
-    if (pin != 0 && !allowedByPin(pin, pawnCaptureOffset[c][i])) continue;
+    if (!alongPin(pin, pawnCaptureOffset[c][i])) continue;
     const PieceCode p = pos.board[t];
     if (t == ep) {
       if (!enPassantExposesKing(s, t, c))
@@ -116,7 +115,7 @@ template <Colour c, bool W>
 template <Colour c, bool W>
 Out pawnMoves(Out out, Square s, Square ep) {
   const int16_t pin = pins.pinDirection[s];
-  if (pin == 0 || pin == 16 || pin == -16) {
+  if (alongPin(pin, 16)) {
     const PawnPush& push = pawnPush[c][s];
     if (pos.board[push.single] == 0) {
       if (onSeventhRank(s, c)) {
@@ -197,23 +196,18 @@ Out kingMoves(Out out, Square king) {
     out = put<W>(out, king, n.target[j], n.code[j], 0, n.code[j] ? flagCapture : 0);
   }
   // Attack results for the king's east and west neighbours, which castling
-  // asks again (f1/d1): 0 unknown, 1 safe, 2 attacked.
+  // may ask again: 0 unknown, 1 safe, 2 attacked.
   const uint8_t east = ((wanted >> 2) & 1) ? (((attacked >> 2) & 1) ? 2 : 1) : 0;
   const uint8_t west = ((wanted >> 3) & 1) ? (((attacked >> 3) & 1) ? 2 : 1) : 0;
   const uint8_t rights = pos.castleRights[pos.gamePly];
   if (pins.checkCount == 0 && (rights & (c == White ? WS | WL : BS | BL))) {
-    // With a right the king stands on e1 (e8), so east and west are f1 and d1.
-    const Square e = c == White ? makeSquare(5, 1) : makeSquare(5, 8);
-    const auto safe = [=](Square sq, uint8_t known) {
-      return known ? known == 1 : !isAttacked(sq, o);
-    };
-    if ((rights & (c == White ? WS : BS)) && pos.board[e + 1] == 0 && pos.board[e + 2] == 0 &&
-        safe(static_cast<Square>(e + 1), king == e ? east : 0) && safe(static_cast<Square>(e + 2), 0))
-      out = put<W>(out, king, static_cast<Square>(e + 2), 0, 0, flagCastleShort);
-    // b1 (b8) must be empty, but an attack on it does not forbid long castling.
-    if ((rights & (c == White ? WL : BL)) && pos.board[e - 1] == 0 && pos.board[e - 2] == 0 && pos.board[e - 3] == 0 &&
-        safe(static_cast<Square>(e - 1), king == e ? west : 0) && safe(static_cast<Square>(e - 2), 0))
-      out = put<W>(out, king, static_cast<Square>(e - 2), 0, 0, flagCastleLong);
+    // Short first, then long. A right stands on the king's square, so the
+    // neighbours' results are the rule's.
+    for (int side = 0; side < 2; ++side) {
+      const CastlingRule& r = pos.castling.rule[castlingIndex(c, side == 1)];
+      if ((rights & r.right) && king == r.kingFrom && castlingAllowed(r, o, east, west))
+        out = put<W>(out, king, r.kingTo, 0, 0, r.flag);
+    }
   }
   pos.board[king] = static_cast<PieceCode>(c | kingBit);
   return out;
@@ -262,7 +256,7 @@ inline Out sliderMoves(Out out, Square s, int16_t pin) {
     return rayMoves<c, W>(out, s, dirOf<Diagonal>(3), quiet, capture);
   }
   for (int k = 0; k < 4; ++k)
-    if (allowedByPin(pin, dirOf<Diagonal>(k))) out = rayMoves<c, W>(out, s, dirOf<Diagonal>(k), quiet, capture);
+    if (alongPin(pin, dirOf<Diagonal>(k))) out = rayMoves<c, W>(out, s, dirOf<Diagonal>(k), quiet, capture);
   return out;
 }
 
@@ -287,7 +281,7 @@ inline Out sliderCaptures(Out out, Square s, int16_t pin) {
     return rayCapture<c>(out, s, dirOf<Diagonal>(3), capture);
   }
   for (int k = 0; k < 4; ++k)
-    if (allowedByPin(pin, dirOf<Diagonal>(k))) out = rayCapture<c>(out, s, dirOf<Diagonal>(k), capture);
+    if (alongPin(pin, dirOf<Diagonal>(k))) out = rayCapture<c>(out, s, dirOf<Diagonal>(k), capture);
   return out;
 }
 
@@ -454,7 +448,7 @@ Out countByKind(Out out) {
 template <Colour c>
 Out pawnCaptureMoves(Out out, Square s, Square ep) {
   const int16_t pin = pins.pinDirection[s];
-  if (onSeventhRank(s, c) && (pin == 0 || pin == 16 || pin == -16)) {
+  if (onSeventhRank(s, c) && alongPin(pin, 16)) {
     const Square t = pawnPush[c][s].single;
     if (pos.board[t] == 0) out = putPromotions<true>(out, s, t, 0, flagPromotion, c);
   }

@@ -1,5 +1,6 @@
 #include "board/movetext.h"
 
+#include "board/castling.h"
 #include "board/position.h"
 #include "core/gamestate.h"
 
@@ -11,6 +12,12 @@ inline char* copyText(char* out, const char* text) {
   while (*text) *out++ = *text++;
   *out = 0;
   return out;
+}
+
+inline char* writeSquare(char* out, Square s) {
+  out[0] = static_cast<char>('a' + fileOf(s) - 1);
+  out[1] = static_cast<char>('0' + rankOf(s));
+  return out + 2;
 }
 
 // The text in a context, with the letters of letters.
@@ -30,10 +37,13 @@ void formatWith(const Move& m, const TextContext& context, const char* letters, 
       return;
     }
     if (!own) {
-      if (isShort)
-        copyText(out, context.engineWhite ? "  e8-g8  " : "  e1-g1  ");
-      else
-        copyText(out, context.engineWhite ? " e8-c8 " : " e1-c1 ");
+      // The king's squares of the side the engine does not play.
+      const CastlingRule& r = castlingRuleOf(context.engineWhite ? Black : White, m.flags);
+      char* p = copyText(out, isShort ? "  " : " ");
+      p = writeSquare(p, r.kingFrom);
+      *p++ = '-';
+      p = writeSquare(p, r.kingTo);
+      copyText(p, isShort ? "  " : " ");
       return;
     }
   }
@@ -76,15 +86,26 @@ void recordedMoveText(uint16_t ply, char* out) {
   formatWith(m, context, kLetterTables[saved.letterSet < kLetterSets ? saved.letterSet : uint8_t{lettersNone}].letter, out);
 }
 
+Square coordinateTarget(const Move& m) {
+  if (castlingNotation == castlingKingTakesRook && (m.flags & (flagCastleShort | flagCastleLong)))
+    return castlingRuleOfMove(m).rookFrom;
+  return m.to;
+}
+
 void coordinateText(const Move& m, char* out) {
   if (m.from == 0) {
     copyText(out, "0000");
     return;
   }
+  if (castlingNotation == castlingWords && (m.flags & (flagCastleShort | flagCastleLong))) {
+    copyText(out, (m.flags & flagCastleShort) ? "O-O" : "O-O-O");
+    return;
+  }
+  const Square to = coordinateTarget(m);
   out[0] = static_cast<char>('a' + fileOf(m.from) - 1);
   out[1] = static_cast<char>('0' + rankOf(m.from));
-  out[2] = static_cast<char>('a' + fileOf(m.to) - 1);
-  out[3] = static_cast<char>('0' + rankOf(m.to));
+  out[2] = static_cast<char>('a' + fileOf(to) - 1);
+  out[3] = static_cast<char>('0' + rankOf(to));
   char promotion = 0;
   if (m.promotion & queenBit) promotion = 'q';
   else if (m.promotion & rookBit) promotion = 'r';

@@ -36,7 +36,10 @@ inline void saveMoveText(SavedText& slot, PieceCode mover, Colour side) {
 // The text of the record's move at ply.
 void recordedMoveText(uint16_t ply, char* out);
 
-// The protocol's coordinate form: from and to square, a castling as the
-// king's move (e1g1), a promotion with its piece in lower case (e7e8q);
-// "0000" for no move. At most 5 characters and a NUL.
+// The protocol's coordinate form: from and to square, a castling in the
+// castling notation in force (e1g1, e1h1 or O-O), a promotion with its piece
+// in lower case (e7e8q); "0000" for no move. At most 5 characters and a NUL.
 void coordinateText(const Move& move, char* out);
+// The square that form names second: the castling rook's under the
+// king-takes-rook notation, else the move's target.
+Square coordinateTarget(const Move& move);

@@ -27,6 +27,7 @@ void clearPosition() {
   pos.gamePly = 0;
   pos.epSquare[0] = noEpSquare;
   pos.castleRights[0] = 0;
+  pos.castling = kStandardCastling;
   pos.material[Black] = pos.material[White] = 0;
   pos.hashKey[0] = 0;
   pos.lastIrreversible[0] = 0;

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "board/castlingrules.h"
 #include "core/types.h"
 
 struct PieceEntry {
@@ -96,6 +97,10 @@ struct Position {
   // castled (in the game or the search) since a setting last set the bonus;
   // the incentive is 200 from then on, until a setting sets it again.
   uint32_t castleBonusRaisedAt;
+
+  // The castling rules of the game: set with the position (a Chess960 start
+  // moves the rooks), read wherever castling is.
+  CastlingRules castling;
 };
 constexpr PieceCode linePieces = knightBit | bishopBit | rookBit | queenBit;
 

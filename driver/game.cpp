@@ -7,6 +7,7 @@
 #include "board/keytables.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/movetext.h"
 #include "board/position.h"
 #include "config/settings.h"
 #include "driver/newgame.h"
@@ -179,7 +180,7 @@ bool findCoordinateMove(const char* text, Move& move) {
   bool found = false;
   for (uint16_t i = 0; i < count && !found; ++i) {
     const Move& m = list[i];
-    if (m.from != from || m.to != to) continue;
+    if (m.from != from || coordinateTarget(m) != to) continue;
     if ((m.flags & flagPromotion) && !(m.promotion & kind)) continue;
     if (!(m.flags & flagPromotion) && length == 5) continue;  // a letter on a move that promotes nothing
     move = m;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/castling.h"
 #include "config/settings.h"
 #include "driver/tablesetup.h"
 #include "driver/timecontrol.h"
@@ -33,6 +34,11 @@ void clearTable(int) {
 }
 void setMoveOverhead(int ms) { timing.moveOverheadMs = ms; }
 void setAnalysisLines(int lines) { settings.analysisLines = lines; }
+// Chess960: set-ups by its rules, castling as the king taking its own rook.
+void setChess960(int on) {
+  chess960 = on != 0;
+  castlingNotation = on ? castlingKingTakesRook : castlingKingSteps;
+}
 
 // UCI's Hash up to 64 GB.
 constexpr int kMaxHashMegabytes = 65536;
@@ -88,6 +94,7 @@ constexpr OptionRow kOptionRows[] = {
     // ponder"); the option only tells it that the engine can.
     {.uciName = "Ponder", .kind = check},
     {.uciName = "MultiPV", .kind = spin, .defaultValue = 1, .min = 1, .max = kMaxLines, .action = setAnalysisLines},
+    {.uciName = "UCI_Chess960", .kind = check, .action = setChess960},
     // The settings file's own.
     {.key = "use_bookthinker", .apply = Apply::switchOn, .target = &settings.bookThinkerMode, .echo = "bookthinker"},
     {.key = "use_resign", .apply = Apply::resign, .target = &settings.useResign, .echo = "resign"},

@@ -483,6 +483,43 @@ void ponderText(const Move& move, char* out) {
   unmakeMove();
 }
 
+// The leaves of the legal move tree below the position, depth plies deep.
+uint64_t perftNodes(int depth) {
+  if (depth <= 1) return countMoves();
+  Move* list = nullptr;
+  uint16_t count = 0;
+  generateMoves(list, count);
+  uint64_t nodes = 0;
+  for (uint16_t i = 0; i < count; ++i) {
+    makeMove(list[i]);
+    nodes += perftNodes(depth - 1);
+    unmakeMove();
+  }
+  if (count > 0) releaseMoveList(list);
+  return nodes;
+}
+
+// "go perft N": each root move's count, then the sum, as the GUIs' tools
+// and other engines print them.
+void goPerft(int depth) {
+  Move* list = nullptr;
+  uint16_t count = 0;
+  generateMoves(list, count);
+  uint64_t total = 0;
+  for (uint16_t i = 0; i < count; ++i) {
+    makeMove(list[i]);
+    const uint64_t nodes = depth > 1 ? perftNodes(depth - 1) : 1;
+    unmakeMove();
+    char text[8];
+    coordinateText(list[i], text);
+    say("%s: %llu", text, static_cast<unsigned long long>(nodes));
+    total += nodes;
+  }
+  if (count > 0) releaseMoveList(list);
+  say("%s", "");
+  say("Nodes searched: %llu", static_cast<unsigned long long>(total));
+}
+
 void commandGo() {
   startGameIfWanted(true);
   if (!positionGiven) {
@@ -490,6 +527,11 @@ void commandGo() {
     setUpStartPosition();
     strcpy(lastPosition, "position startpos");
     positionGiven = true;
+  }
+  int64_t perftDepth = 0;
+  if (tokenIs(1, "perft") && tokenCount > 2 && readInteger(tokens[2], perftDepth)) {
+    goPerft(perftDepth < 1 ? 1 : perftDepth > 20 ? 20 : static_cast<int>(perftDepth));
+    return;
   }
   static SearchLimits limits;
   pondering = false;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/castling.h"
 #include "board/edit.h"
 #include "board/keytables.h"
 #include "board/makemove.h"
@@ -65,7 +66,7 @@ constexpr const char* kFeatureLines[] = {
     "feature reuse=0\n",
     "feature draw=1\n",
     "feature random=0\n",
-    "feature variants=\"normal,nocastle\"\n",
+    "feature variants=\"normal,nocastle,fischerandom\"\n",
     "feature setboard=0\n",
     "feature ping=0\n",
     "feature ics=1\n",
@@ -186,29 +187,6 @@ void setUpSideToMove(Colour c) {
   if (pos.gamePly != 0 || !(driver.gameInitialised || game.positionEdited)) return;
   pos.sideToMove = c;
   if (c == White) driver.blackToMoveSetup = 0;
-}
-
-// After "edit", a king and a rook on their original squares keep the right
-// to castle on that side, as the GUIs assume.
-void grantHomeCastlingRights() {
-  struct Right {
-    uint8_t bit;
-    Colour colour;
-    Square king;
-    Square rook;
-    int keyIndex;
-  };
-  static constexpr Right kRights[] = {
-      {WS, White, makeSquare(5, 1), makeSquare(8, 1), 0},
-      {WL, White, makeSquare(5, 1), makeSquare(1, 1), 1},
-      {BS, Black, makeSquare(5, 8), makeSquare(8, 8), 0},
-      {BL, Black, makeSquare(5, 8), makeSquare(1, 8), 1},
-  };
-  for (const Right& r : kRights) {
-    if (pos.board[r.king] != (r.colour | kingBit) || pos.board[r.rook] != (r.colour | rookBit)) continue;
-    pos.castleRights[pos.gamePly] |= r.bit;
-    pos.hashKey[pos.gamePly] ^= castlingHashTable[r.colour][r.keyIndex];
-  }
 }
 
 // The set-up flag puts Black to move only in the set-up position itself;
@@ -388,6 +366,8 @@ void commandExit() { game.analyzeMode = 0; }
 
 void commandNew() {
   clearTimeControls();
+  chess960 = 0;
+  castlingNotation = castlingKingSteps;
   // The table's set-up is the slow part; a command already waiting (the
   // GUI's "go" or move) means its clock runs meanwhile.
   const int64_t started = clockMilliseconds();
@@ -415,9 +395,16 @@ void commandSd() {
   printf("\ndepth set to %d\n", n);
 }
 
+// Fischer random: set-ups by Chess960's rules, castling written and read as
+// O-O and O-O-O. A "new" goes back to standard chess.
 void commandVariant() {
   char name[kLineSize];
   readSecondWord(name);
+  if (strcmp(name, "fischerandom") == 0) {
+    chess960 = 1;
+    castlingNotation = castlingWords;
+    return;
+  }
   if (name[0] != '\0' && strcmp(name, "normal") != 0 && strcmp(name, "nocastle") != 0) printf("unknown variant\n");
 }
 

@@ -1,43 +1,37 @@
-// morvane-perft [--divide] "FEN" DEPTH: counts the legal move tree with the
-// engine's own generator, makeMove and unmakeMove.
+// morvane-perft [--chess960] [--divide] "FEN" DEPTH: counts the legal move
+// tree with the engine's own generator, makeMove and unmakeMove. --chess960
+// reads the FEN by Chess960's rules (X-FEN or Shredder-FEN castling) and
+// writes a divide's castlings as the king taking its rook.
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "board/castling.h"
 #include "board/fen.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/movetext.h"
 #include "board/position.h"
 #include "driver/newgame.h"
 #include "tools/perftcount.h"
 
-namespace {
-
-void writeCoordinate(const Move& m, char* out) {
-  out[0] = static_cast<char>('a' + fileOf(m.from) - 1);
-  out[1] = static_cast<char>('0' + rankOf(m.from));
-  out[2] = static_cast<char>('a' + fileOf(m.to) - 1);
-  out[3] = static_cast<char>('0' + rankOf(m.to));
-  out[4] = 0;
-  if (m.promotion) {
-    out[4] = (m.promotion & queenBit) ? 'q' : (m.promotion & rookBit) ? 'r' : (m.promotion & bishopBit) ? 'b' : 'n';
-    out[5] = 0;
-  }
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   bool divide = false;
   int arg = 1;
-  if (arg < argc && strcmp(argv[arg], "--divide") == 0) {
-    divide = true;
-    ++arg;
+  for (; arg < argc && argv[arg][0] == '-' && argv[arg][1] == '-'; ++arg) {
+    if (strcmp(argv[arg], "--divide") == 0) {
+      divide = true;
+    } else if (strcmp(argv[arg], "--chess960") == 0) {
+      chess960 = 1;
+      castlingNotation = castlingKingTakesRook;
+    } else {
+      break;
+    }
   }
   if (argc - arg != 2) {
-    fprintf(stderr, "usage: morvane-perft [--divide] \"FEN\" DEPTH\n");
+    fprintf(stderr, "usage: morvane-perft [--chess960] [--divide] \"FEN\" DEPTH\n");
     return 2;
   }
   const int depth = atoi(argv[arg + 1]);
@@ -63,7 +57,7 @@ int main(int argc, char** argv) {
       uint64_t sub = depth > 1 ? perft(depth - 1) : 1;
       unmakeMove();
       char text[8];
-      writeCoordinate(list[i], text);
+      coordinateText(list[i], text);
       printf("%s %" PRIu64 "\n", text, sub);
       nodes += sub;
     }
