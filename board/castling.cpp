@@ -35,6 +35,10 @@ void setRules(const int (&rookFile)[4]) {
   }
   for (auto& k : t.keep) k = WS | WL | BS | BL;
   for (const CastlingRule& r : t.rule) t.keep[r.rookFrom] = static_cast<uint8_t>(t.keep[r.rookFrom] & ~r.right & 15);
+  t.standard = true;
+  for (int i = 0; i < 4; ++i)
+    t.standard = t.standard && t.rule[i].kingFrom == kStandardCastling.rule[i].kingFrom &&
+                 t.rule[i].rookFrom == kStandardCastling.rule[i].rookFrom;
 }
 
 uint64_t rightsKey(uint8_t rights) {

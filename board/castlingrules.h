@@ -37,6 +37,9 @@ struct CastlingRules {
   // How a FEN's castling field named the rights: file letters (Shredder-FEN)
   // or KQkq (with a file letter where the outer rook is not the castling one).
   bool fileLetters;
+  // Kings on e1 and e8, rooks in the corners: the generator takes its fixed
+  // squares (the rule's lists cost a perft of kiwipete a tenth of its speed).
+  bool standard;
 };
 
 // The rule of a king on kingFile and a rook on rookFile of c's back rank
@@ -92,4 +95,8 @@ constexpr CastlingRules makeCastlingRules(int whiteKing, int blackKing, const in
   return t;
 }
 
-inline constexpr CastlingRules kStandardCastling = makeCastlingRules(5, 5, {8, 1, 8, 1});
+inline constexpr CastlingRules kStandardCastling = [] {
+  CastlingRules t = makeCastlingRules(5, 5, {8, 1, 8, 1});
+  t.standard = true;
+  return t;
+}();

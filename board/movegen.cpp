@@ -200,7 +200,18 @@ Out kingMoves(Out out, Square king) {
   const uint8_t east = ((wanted >> 2) & 1) ? (((attacked >> 2) & 1) ? 2 : 1) : 0;
   const uint8_t west = ((wanted >> 3) & 1) ? (((attacked >> 3) & 1) ? 2 : 1) : 0;
   const uint8_t rights = pos.castleRights[pos.gamePly];
-  if (pins.checkCount == 0 && (rights & (c == White ? WS | WL : BS | BL))) {
+  if (pins.checkCount == 0 && (rights & (c == White ? WS | WL : BS | BL)) && pos.castling.standard) {
+    // With a right the king stands on e1 (e8), so east and west are f1 and d1.
+    const Square e = c == White ? makeSquare(5, 1) : makeSquare(5, 8);
+    const auto safe = [=](Square sq, uint8_t known) { return known ? known == 1 : !isAttacked(sq, o); };
+    if ((rights & (c == White ? WS : BS)) && pos.board[e + 1] == 0 && pos.board[e + 2] == 0 &&
+        safe(static_cast<Square>(e + 1), king == e ? east : 0) && safe(static_cast<Square>(e + 2), 0))
+      out = put<W>(out, king, static_cast<Square>(e + 2), 0, 0, flagCastleShort);
+    // b1 (b8) must be empty, but an attack on it does not forbid long castling.
+    if ((rights & (c == White ? WL : BL)) && pos.board[e - 1] == 0 && pos.board[e - 2] == 0 && pos.board[e - 3] == 0 &&
+        safe(static_cast<Square>(e - 1), king == e ? west : 0) && safe(static_cast<Square>(e - 2), 0))
+      out = put<W>(out, king, static_cast<Square>(e - 2), 0, 0, flagCastleLong);
+  } else if (pins.checkCount == 0 && (rights & (c == White ? WS | WL : BS | BL))) {
     // Short first, then long. A right stands on the king's square, so the
     // neighbours' results are the rule's.
     for (int side = 0; side < 2; ++side) {
