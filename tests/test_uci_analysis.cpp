@@ -27,6 +27,7 @@ struct InfoLine {
   int depth = 0, selDepth = 0, multipv = 0, hashfull = -1;
   std::string score;  // "cp 12", "mate -3"
   bool bound = false;
+  bool counted = false;  // has a node count: an iteration's line, not the short line of a late lead
   std::vector<std::string> pv;
 };
 
@@ -40,6 +41,7 @@ bool readInfo(const std::string& line, InfoLine& info) {
     else if (word == "seldepth") in >> info.selDepth;
     else if (word == "multipv") in >> info.multipv;
     else if (word == "hashfull") in >> info.hashfull;
+    else if (word == "nodes") info.counted = true;
     else if (word == "score") {
       std::string kind, value;
       in >> kind >> value;
@@ -66,7 +68,7 @@ std::map<int, InfoLine> lastIterationLines(const UciSearch& r, int wanted) {
   std::map<int, std::map<int, InfoLine>> byDepth;
   for (const std::string& l : r.lines) {
     InfoLine info;
-    if (readInfo(l, info) && !info.bound) byDepth[info.depth][info.multipv] = info;
+    if (readInfo(l, info) && !info.bound && info.counted) byDepth[info.depth][info.multipv] = info;
   }
   for (auto it = byDepth.rbegin(); it != byDepth.rend(); ++it)
     if (static_cast<int>(it->second.size()) == wanted) return it->second;
@@ -165,7 +167,7 @@ TEST(UciAnalysis, LinesStayDistinctAfterALosingSearch) {
     std::map<int, int> lines;
     for (const std::string& l : r.lines) {
       InfoLine info;
-      if (!readInfo(l, info) || info.bound || info.multipv == 0) continue;
+      if (!readInfo(l, info) || info.bound || !info.counted) continue;
       EXPECT_TRUE(firsts[info.depth].insert(info.pv[0]).second) << row.name << ": " << l;
       ++lines[info.depth];
     }

@@ -406,7 +406,8 @@ async function multiPvAnalysis(s) {
   s.settle(search);
   const byDepth = new Map();
   for (const info of search.infos) {
-    if (info.multipv === undefined || !info.pv || (info.score && info.score.bound)) continue;
+    // An iteration's lines (the short line of a late lead has no node count).
+    if (info.multipv === undefined || !info.pv || info.nodes === undefined || (info.score && info.score.bound)) continue;
     if (!byDepth.has(info.depth)) byDepth.set(info.depth, new Map());
     byDepth.get(info.depth).set(info.multipv, info);
   }
