@@ -69,6 +69,13 @@ inline bool castlingAllowed(const CastlingRule& r, Colour o, uint8_t east, uint8
   pos.board[r.rookFrom] = 0;
   bool safe = true;
   for (int i = 0; i < r.safeCount && safe; ++i) safe = !isAttacked(r.safe[i], o);
+  if (safe && r.kingFrom == r.kingTo) {
+    // A king that stays has no path: its own square, with the rook gone
+    // from its side (a rook on b1 may have shielded it) and on its square.
+    pos.board[r.rookTo] = rook;
+    safe = !isAttacked(r.kingTo, o);
+    pos.board[r.rookTo] = 0;
+  }
   pos.board[r.rookFrom] = rook;
   return safe;
 }

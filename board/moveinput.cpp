@@ -74,8 +74,12 @@ uint8_t chess960CastlingText(const char* text) {
   const auto word = [text, n](const char* w) { return n == strlen(w) && strncmp(text, w, n) == 0; };
   if (word("O-O") || word("0-0")) return flagCastleShort;
   if (word("O-O-O") || word("0-0-0")) return flagCastleLong;
+  // The king onto its rook's square is a castling only while the right
+  // holds (and so the rook stands there): without it, a king's step.
+  const uint8_t rights = pos.castleRights[pos.gamePly];
   for (int side = 0; side < 2; ++side) {
     const CastlingRule& r = pos.castling.rule[castlingIndex(pos.sideToMove, side == 1)];
+    if (!(rights & r.right)) continue;
     char coordinates[6];
     squareText(squareText(coordinates, r.kingFrom), r.rookFrom);
     if (strcmp(text, coordinates) == 0) return r.flag;

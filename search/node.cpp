@@ -12,10 +12,27 @@
 #include "search/transtable.h"
 #include "search/tree.h"
 
+namespace {
+
+// A Chess960 castling's king may land on its rook's square or stay on its
+// own: the right, the king and the rook where the rule puts them, the way empty.
+bool chess960CastlingIsSane(const Move& move, Colour side) {
+  const CastlingRule& r = pos.castling.rule[castlingIndex(side, (move.flags & flagCastleLong) != 0)];
+  if (!(pos.castleRights[pos.gamePly] & r.right) || move.from != r.kingFrom || move.to != r.kingTo) return false;
+  if (pos.board[r.rookFrom] != (rookBit | side)) return false;
+  for (int i = 0; i < r.emptyCount; ++i)
+    if (pos.board[r.empty[i]] != 0) return false;
+  return true;
+}
+
+}  // namespace
+
 bool tableMoveIsSane(const Move& move) {
   const Colour side = pos.sideToMove;
   const PieceCode mover = pos.board[move.from];
   if (mover == 0 || (mover & offBoard) || colourOf(mover) != side) return false;
+  if ((move.flags & (flagCastleShort | flagCastleLong)) && !pos.castling.standard)
+    return mover == (kingBit | side) && chess960CastlingIsSane(move, side);
   const PieceCode target = pos.board[move.to];
   if (!(move.flags & flagCapture)) return target == 0;
   if (target == 0) return (move.flags & flagEnPassant) != 0;

@@ -4,6 +4,8 @@
 // castling texts and input of the three notations.
 #include <gtest/gtest.h>
 
+#include "search/node.h"
+
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -48,6 +50,10 @@ const PerftCase kPerft960[] = {
     {"rook on g, the king onto its square", "4k1r1/pppppppp/8/8/8/8/PPPPPPPP/4K1R1 w Gg - 0 1", 184247},
     {"both castlings onto each other's squares", "2r2kr1/pppppppp/8/8/8/8/PPPPPPPP/2RK2R1 w GCgc - 0 1", 317774},
     {"a queen behind the castling rook", "7k/8/8/8/8/8/8/qR2K3 w B - 0 1", 33023},
+    // The rook on b1 shields the king on c1, which stays as it castles long.
+    {"the king stays, its shield leaves (White)", "7k/8/8/8/8/8/8/rRK5 w B - 0 1", 9604},
+    {"the king stays, its shield leaves (Black)", "Rrk5/8/8/8/8/8/8/6K1 b b - 0 1", 12202},
+    {"later, the shielded king of a game", "brk1nbr1/pppppppq/4n2p/8/P7/3NN3/1PPPPPPP/BR1K1BRQ b gb - 2 4", 502053},
     {"king and rook side by side, Black", "rk2r3/8/8/8/8/8/8/RK2R3 b EAea - 0 1", 211156},
     {"X-FEN with an inner rook", "1r2k1rr/8/8/8/8/8/8/R3KR1R w FQgq - 0 1", 734449},
     {"later, one right left", "qbbr1nk1/pppp1ppr/3n4/7p/4p2P/P2P4/1PPRPPPR/QBB1NNK1 w d - 2 6", 251419},
@@ -201,6 +207,39 @@ TEST(Chess960, CastlingInputByWordsAndKingTakesRook) {
     else EXPECT_EQ(pos.castleRights[pos.gamePly], 0) << row.text << ": the king's step loses the right";
   }
   game = GameFlags{};
+}
+
+// The king onto the square its castling rook has left, after the right went
+// with the rook: a king's step (read as castling, it was refused as illegal).
+TEST(Chess960, KingOntoTheSquareItsRookLeftIsAStep) {
+  const Chess960Rules rules(castlingWords);
+  ASSERT_TRUE(setUpFen("rkrbqnbn/pppppppp/8/8/8/8/PPPPPPPP/RKRBQNBN w CAca - 0 1"));
+  for (const char* m : {"h2h3", "a7a5", "h3h4", "a8a6", "g2g3"}) makeMove(findMove(m));
+  game.forceMode = 1;
+  const MoveInput input = parseMove("b8a8");
+  game = GameFlags{};
+  EXPECT_EQ(input.outcome, inputPlayed);
+  EXPECT_EQ(pos.kingSquare[Black], squareOf("a8"));
+  EXPECT_EQ(pos.board[squareOf("c8")], rookBit | Black) << "no rook moved";
+}
+
+// The table's sanity check takes a Chess960 castling whose king lands on its
+// rook's square or stays (a test of the target's emptiness refused them, and
+// the xboard front end wrote an illegal-move line for each).
+TEST(Chess960, TableCastlingMovesPassTheSanityCheck) {
+  const Chess960Rules rules;
+  for (const char* fen : {"4k1r1/pppppppp/8/8/8/8/PPPPPPPP/4K1R1 w Gg - 0 1",
+                          "1r4kr/pppppppp/8/8/8/8/PPPPPPPP/1R4KR w HBhb - 0 1",
+                          "2r2kr1/pppppppp/8/8/8/8/PPPPPPPP/2RK2R1 w GCgc - 0 1"}) {
+    ASSERT_TRUE(setUpFen(fen)) << fen;
+    int castlings = 0;
+    for (const Move& m : legalMoves()) {
+      if (!(m.flags & (flagCastleShort | flagCastleLong))) continue;
+      ++castlings;
+      EXPECT_TRUE(tableMoveIsSane(m)) << fen << " " << coordinate(m);
+    }
+    EXPECT_GT(castlings, 0) << fen;
+  }
 }
 
 }  // namespace
