@@ -4,8 +4,6 @@
 // castling texts and input of the three notations.
 #include <gtest/gtest.h>
 
-#include "search/node.h"
-
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -18,6 +16,7 @@
 #include "board/movetext.h"
 #include "board/position.h"
 #include "core/gamestate.h"
+#include "search/node.h"
 #include "tests/support/engine.h"
 #include "tools/perftcount.h"
 
