@@ -56,6 +56,20 @@ std::vector<int> thinkingDepths(const std::string& text) {
 
 bool showsThinking(const std::string& text) { return !thinkingDepths(text).empty(); }
 
+// Reads line by line until a thinking line of at least this depth is
+// consumed; false at the session's end or timeout. The main thread writes
+// the lines in order, so every line of a lower iteration is in by then: what
+// comes after can be told from a restart (a fixed wait could end while the
+// first iteration's lines were still coming, on a slow machine).
+bool waitForThinkingDepth(EngineSession& s, int depth) {
+  for (;;) {
+    const size_t from = s.consumed;
+    if (!waitFor(s, "\n")) return false;
+    const std::vector<int> depths = thinkingDepths(s.output.substr(from, s.consumed - from));
+    if (!depths.empty() && depths.back() >= depth) return true;
+  }
+}
+
 // The lowest depth of the thinking lines in text, 0 when there is none.
 int lowestDepth(const std::string& text) {
   const std::vector<int> depths = thinkingDepths(text);
@@ -71,7 +85,7 @@ bool startPonderingGame(EngineSession& s, const char* threads, EngineTurn& turn)
   options.arguments = {"-threads", threads};
   options.withSettings = true;
   options.settings = "*use_coordinates 1\n";
-  options.timeoutMs = 30000;
+  options.timeoutMs = 120000;
   if (!startEngine(s, options)) return false;
   sendText(s, "xboard\nprotover 2\nnew\nhard\npost\nlevel 0 1 0\ntime 6000\notim 6000\ne2e4\n");
   return readTurn(s, turn) && !turn.guess.empty();
@@ -91,6 +105,10 @@ class PonderingGuess : public testing::TestWithParam<PonderCase> {};
 
 TEST_P(PonderingGuess, IsKeptWhenRightAndSearchedAnewWhenWrong) {
   const PonderCase c = GetParam();
+  // A share of the 59 s left (the engine's clock) and the time to notice it
+  // (the machine's speed): a ponder search that the guess did not turn into
+  // the engine's own would never end.
+  const long long allowance = 3000 + scaledMs(1000, {"-threads", c.threads});
   for (int attempt = 0; attempt < 3; ++attempt) {
     EngineSession s;
     EngineTurn turn;
@@ -102,14 +120,14 @@ TEST_P(PonderingGuess, IsKeptWhenRightAndSearchedAnewWhenWrong) {
     std::string game = "e2e4 " + turn.move;
     const std::vector<std::string> legal = legalMovesAfter(kStartFen, game);
     ASSERT_TRUE(listHas(legal, turn.guess)) << turn.guess << " after " << game;
-    readFor(s, 400);
-    const std::string meanwhile = unconsumed(s);
+    const size_t pondering = s.consumed;
+    ASSERT_TRUE(waitForThinkingDepth(s, 2)) << "no pondering shown\n" << unconsumed(s);
+    const std::string meanwhile = s.output.substr(pondering, s.consumed - pondering);
     EXPECT_EQ(meanwhile.find("\nmove "), std::string::npos) << "a move before the opponent's";
-    EXPECT_TRUE(showsThinking(meanwhile)) << "no pondering shown\n" << meanwhile;
     const std::string reply = c.playGuess ? turn.guess : legal[0] == turn.guess ? legal[1] : legal[0];
     game += " " + reply;
     const long long sent = monotonicMs();
-    const size_t before = s.output.size();
+    const size_t before = s.consumed;
     sendText(s, "time 5900\notim 5800\n" + reply + "\n");
     ASSERT_TRUE(readTurn(s, turn)) << unconsumed(s);
     const long long ms = monotonicMs() - sent;
@@ -119,9 +137,7 @@ TEST_P(PonderingGuess, IsKeptWhenRightAndSearchedAnewWhenWrong) {
       EXPECT_TRUE(lowest == 0 || lowest > 1) << "the search started again";
     else
       EXPECT_EQ(lowest, 1) << "the ponder search went on";
-    // A share of the 59 s left: a ponder search that the guess did not turn
-    // into the engine's own would never end.
-    EXPECT_LT(ms, 4000);
+    EXPECT_LT(ms, allowance);
     TranscriptResult r = finishEngine(s);
     EXPECT_EQ(r.exitStatus, 0);
     EXPECT_NE(r.output.find(kAllocationReport), std::string::npos) << "every list released";
@@ -157,19 +173,21 @@ TEST(Pondering, EasyStopsIt) {
 // Any command ends the ponder search at once: here "force" and a take-back,
 // which must find the game as the GUI has it (the guess is off the board).
 TEST(Pondering, OtherCommandsStopItAndFindTheRealBoard) {
+  const long long allowance = scaledMs(500);
   EngineSession s;
   EngineOptions options;
   options.withSettings = true;
   options.settings = "*use_coordinates 1\n";
+  options.timeoutMs = 120000;
   ASSERT_TRUE(startEngine(s, options));
   sendText(s, "xboard\nprotover 2\nnew\nhard\npost\nlevel 0 1 0\ntime 6000\notim 6000\ne2e4\n");
   EngineTurn turn;
   ASSERT_TRUE(readTurn(s, turn)) << unconsumed(s);
-  readFor(s, 300);
+  ASSERT_TRUE(waitForThinkingDepth(s, 2)) << "no pondering shown\n" << unconsumed(s);
   const long long sent = monotonicMs();
   sendText(s, "force\nundo\nundo\nping 3\n");
   ASSERT_TRUE(waitFor(s, "pong 3\n")) << unconsumed(s);
-  EXPECT_LT(monotonicMs() - sent, 500);
+  EXPECT_LT(monotonicMs() - sent, allowance);
   // Back at the start: White's e2e4 is legal again and the engine answers it.
   sendText(s, "go\n");
   ASSERT_TRUE(readTurn(s, turn)) << unconsumed(s);
