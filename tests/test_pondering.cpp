@@ -56,6 +56,31 @@ std::vector<int> thinkingDepths(const std::string& text) {
 
 bool showsThinking(const std::string& text) { return !thinkingDepths(text).empty(); }
 
+// Whether the moves of the last thinking line in text (coordinates) are
+// legal one after the other after the game's moves: a ponder search's line
+// starts in the position after the move it ponders on.
+bool lastLineFollows(const std::string& game, const std::string& text) {
+  std::string last;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    int depth, score, time;
+    long long nodes;
+    std::string first;
+    if (words >> depth >> score >> time >> nodes >> first) last = line;
+  }
+  std::istringstream words(last);
+  int depth, score, time;
+  long long nodes;
+  words >> depth >> score >> time >> nodes;
+  std::string played = game;
+  for (std::string move; words >> move;) {
+    if (!listHas(legalMovesAfter(kStartFen, played), move)) return false;
+    played += " " + move;
+  }
+  return played != game;
+}
+
 // Reads line by line until a thinking line of at least this depth is
 // consumed; false at the session's end or timeout. The main thread writes
 // the lines in order, so every line of a lower iteration is in by then: what
@@ -124,6 +149,15 @@ TEST_P(PonderingGuess, IsKeptWhenRightAndSearchedAnewWhenWrong) {
     ASSERT_TRUE(waitForThinkingDepth(s, 2)) << "no pondering shown\n" << unconsumed(s);
     const std::string meanwhile = s.output.substr(pondering, s.consumed - pondering);
     EXPECT_EQ(meanwhile.find("\nmove "), std::string::npos) << "a move before the opponent's";
+    // The engine ponders on the second move of its best line, which its last
+    // shown line need not hold (with helpers, or a last iteration cut short,
+    // the line can change after it was shown): when the ponder search's line
+    // cannot follow the guess, the engine ponders on another move, and the
+    // caller tries another game.
+    if (!lastLineFollows(game + " " + turn.guess, meanwhile)) {
+      finishEngine(s);
+      continue;
+    }
     const std::string reply = c.playGuess ? turn.guess : legal[0] == turn.guess ? legal[1] : legal[0];
     game += " " + reply;
     const long long sent = monotonicMs();
@@ -132,18 +166,19 @@ TEST_P(PonderingGuess, IsKeptWhenRightAndSearchedAnewWhenWrong) {
     ASSERT_TRUE(readTurn(s, turn)) << unconsumed(s);
     const long long ms = monotonicMs() - sent;
     EXPECT_TRUE(listHas(legalMovesAfter(kStartFen, game), turn.move)) << turn.move;
-    const int lowest = lowestDepth(s.output.substr(before, s.consumed - before));
+    const std::string after = s.output.substr(before, s.consumed - before);
+    const int lowest = lowestDepth(after);
     if (c.playGuess)
-      EXPECT_TRUE(lowest == 0 || lowest > 1) << "the search started again";
+      EXPECT_TRUE(lowest == 0 || lowest > 1) << "the search started again\n" << meanwhile << "--- " << reply << "\n" << after;
     else
-      EXPECT_EQ(lowest, 1) << "the ponder search went on";
+      EXPECT_EQ(lowest, 1) << "the ponder search went on\n" << meanwhile << "--- " << reply << "\n" << after;
     EXPECT_LT(ms, allowance);
     TranscriptResult r = finishEngine(s);
     EXPECT_EQ(r.exitStatus, 0);
     EXPECT_NE(r.output.find(kAllocationReport), std::string::npos) << "every list released";
     return;
   }
-  ADD_FAILURE() << "three games without a line showing the played move";
+  ADD_FAILURE() << "three games without a line showing the played move and the pondered one";
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, PonderingGuess,
