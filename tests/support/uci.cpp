@@ -267,10 +267,10 @@ bool listHas(const std::vector<std::string>& list, const std::string& text) {
 namespace {
 
 // The node-limited search that measures the speed, and the time it takes in
-// a Release build on a quiet development machine (one thread: 70 ms; a node
+// a Release build on a quiet development machine (one thread: 30 ms; a node
 // limit counts the first thread's nodes).
-constexpr const char* kSpeedSearch = "position startpos moves e2e4 e7e5 g1f3 b8c6\ngo nodes 300000\n";
-constexpr double kQuietMs = 70;
+constexpr const char* kSpeedSearch = "position startpos moves e2e4 e7e5 g1f3 b8c6\ngo nodes 100000\n";
+constexpr double kQuietMs = 30;
 
 double measuredSlowness(const std::vector<std::string>& arguments) {
   EngineSession s;
