@@ -56,29 +56,37 @@ std::vector<int> thinkingDepths(const std::string& text) {
 
 bool showsThinking(const std::string& text) { return !thinkingDepths(text).empty(); }
 
-// Whether the moves of the last thinking line in text (coordinates) are
-// legal one after the other after the game's moves: a ponder search's line
-// starts in the position after the move it ponders on.
-bool lastLineFollows(const std::string& game, const std::string& text) {
-  std::string last;
+// Whether the moves of every thinking line in text (coordinates) are legal
+// one after the other after the game's moves: a ponder search's lines start
+// in the position after the move it ponders on.
+bool linesFollow(const std::string& game, const std::string& text) {
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) {
     std::istringstream words(line);
     int depth, score, time;
     long long nodes;
-    std::string first;
-    if (words >> depth >> score >> time >> nodes >> first) last = line;
+    if (!(words >> depth >> score >> time >> nodes)) continue;
+    std::string played = game;
+    for (std::string move; words >> move;) {
+      if (!listHas(legalMovesAfter(kStartFen, played), move)) return false;
+      played += " " + move;
+    }
   }
-  std::istringstream words(last);
-  int depth, score, time;
-  long long nodes;
-  words >> depth >> score >> time >> nodes;
-  std::string played = game;
-  for (std::string move; words >> move;) {
-    if (!listHas(legalMovesAfter(kStartFen, played), move)) return false;
-    played += " " + move;
+  return true;
+}
+
+// The part of text before its first thinking line of depth 1 (all of it
+// when there is none): what a search that was running had still to show.
+std::string beforeRestart(const std::string& text) {
+  std::istringstream lines(text);
+  std::string kept;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    int depth;
+    if (words >> depth && depth == 1) break;
+    kept += line + "\n";
   }
-  return played != game;
+  return kept;
 }
 
 // Reads line by line until a thinking line of at least this depth is
@@ -146,15 +154,14 @@ TEST_P(PonderingGuess, IsKeptWhenRightAndSearchedAnewWhenWrong) {
     const std::vector<std::string> legal = legalMovesAfter(kStartFen, game);
     ASSERT_TRUE(listHas(legal, turn.guess)) << turn.guess << " after " << game;
     const size_t pondering = s.consumed;
-    ASSERT_TRUE(waitForThinkingDepth(s, 2)) << "no pondering shown\n" << unconsumed(s);
+    ASSERT_TRUE(waitForThinkingDepth(s, 3)) << "no pondering shown\n" << unconsumed(s);
     const std::string meanwhile = s.output.substr(pondering, s.consumed - pondering);
     EXPECT_EQ(meanwhile.find("\nmove "), std::string::npos) << "a move before the opponent's";
     // The engine ponders on the second move of its best line, which its last
-    // shown line need not hold (with helpers, or a last iteration cut short,
-    // the line can change after it was shown): when the ponder search's line
-    // cannot follow the guess, the engine ponders on another move, and the
-    // caller tries another game.
-    if (!lastLineFollows(game + " " + turn.guess, meanwhile)) {
+    // shown line need not hold (the line can change after it was shown): when
+    // the ponder search's lines cannot follow the guess, the engine ponders on
+    // another move, and another game is tried.
+    if (!linesFollow(game + " " + turn.guess, meanwhile)) {
       finishEngine(s);
       continue;
     }
@@ -167,6 +174,12 @@ TEST_P(PonderingGuess, IsKeptWhenRightAndSearchedAnewWhenWrong) {
     const long long ms = monotonicMs() - sent;
     EXPECT_TRUE(listHas(legalMovesAfter(kStartFen, game), turn.move)) << turn.move;
     const std::string after = s.output.substr(before, s.consumed - before);
+    // The same for the lines the ponder search still showed before it read
+    // the reply (its early lines can follow more than one move).
+    if (c.playGuess && !linesFollow(game, beforeRestart(after))) {
+      finishEngine(s);
+      continue;
+    }
     const int lowest = lowestDepth(after);
     if (c.playGuess)
       EXPECT_TRUE(lowest == 0 || lowest > 1) << "the search started again\n" << meanwhile << "--- " << reply << "\n" << after;
