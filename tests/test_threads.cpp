@@ -242,8 +242,11 @@ TEST(XboardThreads, MoveNowAndTheEndOfAnAnalysisAreAnsweredAtOnce) {
   EngineSession s;
   EngineOptions options;
   options.arguments = {"-threads", "4"};
+  // Depth 7 can take ThreadSanitizer's build on two busy cores more than
+  // 20 s; the move time must outlast it.
+  options.timeoutMs = 240000;
   ASSERT_TRUE(startEngine(s, options));
-  sendText(s, "xboard\nprotover 2\nnew\npost\nst 30\ne2e4\n");
+  sendText(s, "xboard\nprotover 2\nnew\npost\nst 200\ne2e4\n");
   ASSERT_TRUE(waitFor(s, "\n 7 ")) << unconsumed(s);
   long long sent = monotonicMs();
   sendText(s, "?\n");
