@@ -57,8 +57,7 @@ std::vector<int> thinkingDepths(const std::string& text) {
 bool showsThinking(const std::string& text) { return !thinkingDepths(text).empty(); }
 
 // Whether the moves of every thinking line in text (coordinates) are legal
-// one after the other after the game's moves: a ponder search's lines start
-// in the position after the move it ponders on.
+// one after the other after the game's moves (a failure's diagnosis).
 bool linesFollow(const std::string& game, const std::string& text) {
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) {
@@ -157,14 +156,11 @@ TEST_P(PonderingGuess, IsKeptWhenRightAndSearchedAnewWhenWrong) {
     ASSERT_TRUE(waitForThinkingDepth(s, 3)) << "no pondering shown\n" << unconsumed(s);
     const std::string meanwhile = s.output.substr(pondering, s.consumed - pondering);
     EXPECT_EQ(meanwhile.find("\nmove "), std::string::npos) << "a move before the opponent's";
-    // The engine ponders on the second move of its best line, which its last
-    // shown line need not hold (the line can change after it was shown): when
-    // the ponder search's lines cannot follow the guess, the engine ponders on
-    // another move, and another game is tried.
-    if (!linesFollow(game + " " + turn.guess, meanwhile)) {
-      finishEngine(s);
-      continue;
-    }
+    // The engine's ponder search starts in the position after the guess: its
+    // lines can be played there. Told in a failure, since the checks below
+    // then read a search of another move.
+    const std::string guess = turn.guess;
+    const bool linesFollowGuess = linesFollow(game + " " + guess, meanwhile);
     const std::string reply = c.playGuess ? turn.guess : legal[0] == turn.guess ? legal[1] : legal[0];
     game += " " + reply;
     const long long sent = monotonicMs();
@@ -174,24 +170,24 @@ TEST_P(PonderingGuess, IsKeptWhenRightAndSearchedAnewWhenWrong) {
     const long long ms = monotonicMs() - sent;
     EXPECT_TRUE(listHas(legalMovesAfter(kStartFen, game), turn.move)) << turn.move;
     const std::string after = s.output.substr(before, s.consumed - before);
-    // The same for the lines the ponder search still showed before it read
-    // the reply (its early lines can follow more than one move).
-    if (c.playGuess && !linesFollow(game, beforeRestart(after))) {
-      finishEngine(s);
-      continue;
-    }
+    const bool stillFollow = !c.playGuess || linesFollow(game, beforeRestart(after));
+    const std::string shown = meanwhile + "--- " + reply + "\n" + after +
+                              (linesFollowGuess && stillFollow
+                                   ? ""
+                                   : "(these ponder lines cannot follow " + guess +
+                                         ": the engine pondered on another move than the second of its last line shown)\n");
     const int lowest = lowestDepth(after);
     if (c.playGuess)
-      EXPECT_TRUE(lowest == 0 || lowest > 1) << "the search started again\n" << meanwhile << "--- " << reply << "\n" << after;
+      EXPECT_TRUE(lowest == 0 || lowest > 1) << "the search started again\n" << shown;
     else
-      EXPECT_EQ(lowest, 1) << "the ponder search went on\n" << meanwhile << "--- " << reply << "\n" << after;
+      EXPECT_EQ(lowest, 1) << "the ponder search went on\n" << shown;
     EXPECT_LT(ms, allowance);
     TranscriptResult r = finishEngine(s);
     EXPECT_EQ(r.exitStatus, 0);
     EXPECT_NE(r.output.find(kAllocationReport), std::string::npos) << "every list released";
     return;
   }
-  ADD_FAILURE() << "three games without a line showing the played move and the pondered one";
+  ADD_FAILURE() << "three games without a line showing the played move";
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, PonderingGuess,
