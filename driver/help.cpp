@@ -9,6 +9,7 @@ const char* const kUsageText =
     "Usage: morvane [-hash-3|-hash-6|-hash-12|-hash-22|-hash-32|-hash-82|-hash-164]\n"
     "               [-threads N]\n"
     "       morvane -h | --help | --version\n"
+    "       morvane bench\n"
     "\n"
     "MorVane is a chess engine for the UCI and xboard/WinBoard protocols. A chess\n"
     "GUI starts it and talks to it over standard input and output; a first command\n"
@@ -26,6 +27,8 @@ const char* const kUsageText =
     "               key use_threads, UCI's Threads and xboard's cores set it too\n"
     "  -h, --help   print this help and exit\n"
     "  --version    print the version and exit\n"
+    "  bench        search the fixed bench positions, print the nodes and speed\n"
+    "               (last line: N nodes S nps) and exit\n"
     "\n"
     "Started without a GUI, it reads commands typed on the console: \"help\" lists\n"
     "them, \"quit\" leaves. The manual page: man morvane.\n";

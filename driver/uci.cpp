@@ -12,6 +12,7 @@
 #include "board/position.h"
 #include "config/settings.h"
 #include "core/gamestate.h"
+#include "driver/bench.h"
 #include "driver/game.h"
 #include "driver/newgame.h"
 #include "driver/options.h"
@@ -674,6 +675,22 @@ void commandSetOption() {
 
 void commandNewGame() { newGameWanted = true; }
 
+void sayBenchPosition(int number, const BenchPositionResult& p) {
+  char line[160];
+  benchPositionLine(line, sizeof line, number, p);
+  say("info string %s", line);
+}
+
+// "bench": the engine's bench as info strings; the board it leaves is none
+// of the game's, so the next position starts a new game.
+void commandBench() {
+  const BenchResult r = runBench(sayBenchPosition);
+  char line[80];
+  benchSummaryLine(line, sizeof line, r);
+  say("info string %s", line);
+  newGameWanted = true;
+}
+
 void commandQuit() { exit(0); }
 
 void commandIsReady() { say("readyok"); }
@@ -695,6 +712,7 @@ constexpr CommandHandler kCommands[] = {
     {"position", runPosition},
     {"go", commandGo},
     {"quit", commandQuit},
+    {"bench", commandBench},
     // No search runs: nothing to stop or to hit.
     {"stop", commandIgnored},
     {"ponderhit", commandIgnored},

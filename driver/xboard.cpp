@@ -17,6 +17,7 @@
 #include "board/position.h"
 #include "config/settings.h"
 #include "driver/adjudication.h"
+#include "driver/bench.h"
 #include "driver/game.h"
 #include "driver/help.h"
 #include "driver/newgame.h"
@@ -380,6 +381,22 @@ void commandNew() {
   boardChangedInAnalysis();
 }
 
+void printBenchPosition(int number, const BenchPositionResult& p) {
+  char line[160];
+  benchPositionLine(line, sizeof line, number, p);
+  printf("%s\n", line);
+}
+
+// "bench": the engine's bench, then a new game (the bench's board is none
+// of the game's).
+void commandBench() {
+  const BenchResult r = runBench(printBenchPosition);
+  char line[80];
+  benchSummaryLine(line, sizeof line, r);
+  printf("%s\n", line);
+  commandNew();
+}
+
 // The deepest "sd" the search takes as it is.
 constexpr int kDeepestSd = 127;
 
@@ -612,6 +629,7 @@ constexpr CommandHandler kCommands[] = {
     {"accepted", commandIgnored, always},
     {"rejected", commandIgnored, always},
     {"help", printConsoleHelp, consoleUser},
+    {"bench", commandBench, always},
     {".", commandIgnored, analysing},
 };
 

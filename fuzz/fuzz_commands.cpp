@@ -22,10 +22,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "board/castling.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/position.h"
 #include "config/settings.h"
+#include "driver/game.h"
 #include "driver/protocol.h"
 #include "driver/uci.h"
 #include "driver/xboard.h"
@@ -59,8 +61,11 @@ void resetEngineState() {
   driver = DriverState{};
   timing = TimeControl{};
   material = MaterialState{};
-  // The lower layers' flags that live outside any record, at their start-up values.
-  moveNowRequest = noLegalMove = repeatKingMoves = 0;
+  // The lower layers' flags that live outside any record, at their start-up
+  // values, and what the game keeps of its last search.
+  repeatKingMoves = 0;
+  chess960 = 0;
+  resetGameFlags();
   keepMethod = keepNew;
 
   uciResetFrontEnd();

@@ -1,7 +1,8 @@
 // The engine's own platform layer (platform/platform.cpp, included below) for
 // the fuzz targets, changed from outside in two ways:
 // - the monotonic clock is simulated: every reading advances it by an eighth
-//   of the current time budget (at least a second), so every search stops
+//   of the current time budget (xboard's, or the running search's; at least
+//   a second), so every search stops
 //   after a handful of root moves whatever "st", "level" or "sd" asked for,
 //   instead of running for hours of real time;
 // - the input state can be reset between inputs.
@@ -14,6 +15,7 @@
 #include <cstdint>
 
 #include "driver/state.h"
+#include "search/think.h"
 #include "fuzz/fuzz_platform.h"
 
 namespace {
@@ -24,7 +26,8 @@ int64_t readings = 0;
 }  // namespace
 
 static int simulatedClockGettime(clockid_t, timespec* now) {
-  const int64_t step = game.timeBudget / 8 > 1000 ? game.timeBudget / 8 : 1000;
+  const int64_t budget = driver.timeBudget > searchBudgetMs() ? driver.timeBudget : searchBudgetMs();
+  const int64_t step = budget / 8 > 1000 ? budget / 8 : 1000;
   simulatedMs += step;
   ++readings;
   now->tv_sec = static_cast<time_t>(simulatedMs / 1000);

@@ -467,6 +467,7 @@ void helperSearch(int index) {
 }  // namespace
 
 int64_t searchDeadline() { return deadline; }
+int searchBudgetMs() { return running.budgetMs; }
 
 void retimeSearch(const SearchLimits& limits) {
   running.budgetMs = limits.budgetMs;

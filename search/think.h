@@ -9,8 +9,10 @@
 // ones keep (written by think, reset by a new game).
 extern int depthCap;
 
-// The clock value at which the root of the running (or the last) search stops.
+// The clock value at which the root of the running (or the last) search stops,
+// and the budget it was given.
 int64_t searchDeadline();
+int searchBudgetMs();
 
 // The search that runs takes the time and node limits of this record from
 // now on, as at its start: a ponder search whose move was played.

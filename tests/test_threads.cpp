@@ -78,6 +78,7 @@ TEST(ParallelSearch, TheStatisticsCountEveryThreadsNodes) {
 // The hard limit stops the main thread, and the helpers with it, as soon
 // with four threads as with one.
 TEST(ParallelSearch, TheHardLimitStopsAllThreads) {
+  const long long allowance = 200 + scaledMs(1800, {"-threads", "4"});
   ThreadsFor threads(4);
   ASSERT_TRUE(setUpSearch(kPositions[1], 18));
   SearchLimits limits;
@@ -88,7 +89,7 @@ TEST(ParallelSearch, TheHardLimitStopsAllThreads) {
   const ThinkResult r = runThinkWith(limits);
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   EXPECT_NE(r.move.from, 0);
-  EXPECT_LT(ms.count(), 2000);
+  EXPECT_LT(ms.count(), allowance);
 }
 
 // --- The shared table ---------------------------------------------------------
@@ -196,9 +197,11 @@ TEST(SharedTable, ThreadsStoringAndProbingAtOnceSeeOnlyWholeEntries) {
 // Threads is offered; with four, "isready" and "stop" are answered as at
 // once as with one, "ponderhit" starts the clock, and every move is legal.
 TEST(UciThreads, FourThreadsAnswerIsReadyAndStopAtOnce) {
+  const long long allowance = scaledMs(200, {"-threads", "4"});
+  const long long ponderAllowance = scaledMs(1000, {"-threads", "4"});
   EngineSession s;
   EngineOptions options;
-  options.timeoutMs = 60000;
+  options.timeoutMs = 120000;
   ASSERT_TRUE(startUci(s, options));
   EXPECT_NE(s.output.find("option name Threads type spin default 1 min 1 max 256\n"), std::string::npos) << s.output;
   sendText(s, "setoption name Threads value 4\n");
@@ -217,7 +220,7 @@ TEST(UciThreads, FourThreadsAnswerIsReadyAndStopAtOnce) {
     slowest = std::max(slowest, r.ms);
     EXPECT_TRUE(listHas(legalMovesAfter(kStartFen, moves), r.bestmove)) << round << ": " << r.bestmove;
   }
-  EXPECT_LT(slowest, 200);
+  EXPECT_LT(slowest, allowance);
   // Pondering with four threads: "ponderhit" gives the search the clock.
   sendText(s, "setoption name Ponder value true\nposition startpos moves e2e4 e7e5\n"
               "go ponder wtime 3000 btime 600000\n");
@@ -226,7 +229,7 @@ TEST(UciThreads, FourThreadsAnswerIsReadyAndStopAtOnce) {
   sendText(s, "ponderhit\n");
   const UciSearch pondered = awaitBestmove(s, hit);
   ASSERT_TRUE(pondered.done);
-  EXPECT_LT(pondered.ms, 1000);
+  EXPECT_LT(pondered.ms, ponderAllowance);
   EXPECT_TRUE(listHas(legalMovesAfter(kStartFen, "e2e4 e7e5"), pondered.bestmove)) << pondered.bestmove;
   const UciSearch fixed = uciSearch(s, "position startpos\ngo depth 6\n");
   ASSERT_TRUE(fixed.done);
@@ -237,22 +240,26 @@ TEST(UciThreads, FourThreadsAnswerIsReadyAndStopAtOnce) {
 // The xboard side with four threads: "?" plays at once, and an analysis
 // answers "exit" at once.
 TEST(XboardThreads, MoveNowAndTheEndOfAnAnalysisAreAnsweredAtOnce) {
+  const long long allowance = scaledMs(300, {"-threads", "4"});
   EngineSession s;
   EngineOptions options;
   options.arguments = {"-threads", "4"};
+  // Depth 7 can take ThreadSanitizer's build on two busy cores more than
+  // 20 s; the move time must outlast it.
+  options.timeoutMs = 240000;
   ASSERT_TRUE(startEngine(s, options));
-  sendText(s, "xboard\nprotover 2\nnew\npost\nst 30\ne2e4\n");
+  sendText(s, "xboard\nprotover 2\nnew\npost\nst 200\ne2e4\n");
   ASSERT_TRUE(waitFor(s, "\n 7 ")) << unconsumed(s);
   long long sent = monotonicMs();
   sendText(s, "?\n");
   ASSERT_TRUE(waitFor(s, "\nmove ")) << unconsumed(s);
-  EXPECT_LT(monotonicMs() - sent, 300);
+  EXPECT_LT(monotonicMs() - sent, allowance);
   sendText(s, "analyze\n");
   ASSERT_TRUE(waitFor(s, "\n 7 ")) << unconsumed(s);
   sent = monotonicMs();
   sendText(s, "exit\nping 5\n");
   ASSERT_TRUE(waitFor(s, "pong 5\n")) << unconsumed(s);
-  EXPECT_LT(monotonicMs() - sent, 300);
+  EXPECT_LT(monotonicMs() - sent, allowance);
   TranscriptResult r = finishEngine(s);
   EXPECT_EQ(r.exitStatus, 0);
   EXPECT_NE(r.output.find(kAllocationReport), std::string::npos) << "every list released";

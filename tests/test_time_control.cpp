@@ -23,6 +23,7 @@
 #include "tests/support/engine.h"
 #include "tests/support/search_fixture.h"
 #include "tests/support/transcript.h"
+#include "tests/support/uci.h"
 
 namespace {
 
@@ -306,18 +307,21 @@ long long msSince(std::chrono::steady_clock::time_point start) {
 TEST(TimeControlTranscript, MoveNowWhileThinkingThenPlayGoesOn) {
   EngineSession s;
   ASSERT_TRUE(startEngine(s, EngineOptions{{}, false, "", 60000}));
-  sendText(s, "xboard\nprotover 2\nnew\nst 30\ne2e4\n");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const long long allowance = scaledMs(2000);
+  // "post": the thinking lines tell when the search runs (a "?" before it
+  // starts would be an idle one).
+  sendText(s, "xboard\nprotover 2\nnew\npost\nst 30\ne2e4\n");
+  ASSERT_TRUE(waitFor(s, "\n 3 ")) << s.output;
   auto asked = std::chrono::steady_clock::now();
   sendText(s, "?\n");
   ASSERT_TRUE(waitFor(s, "move ")) << s.output;
-  EXPECT_LT(msSince(asked), 2000) << "\"?\" must stop a 30 s search";
+  EXPECT_LT(msSince(asked), allowance) << "\"?\" must stop a 30 s search";
   sendText(s, "?\nd2d4\n");  // the first "?" comes when the engine waits: ignored
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(waitFor(s, "\n 3 ")) << s.output;
   asked = std::chrono::steady_clock::now();
   sendText(s, "?\n");
   ASSERT_TRUE(waitFor(s, "move ")) << "no reply after an idle \"?\"\n" << s.output;
-  EXPECT_LT(msSince(asked), 2000);
+  EXPECT_LT(msSince(asked), allowance);
   sendText(s, "quit\n");
   const TranscriptResult r = finishEngine(s);
   EXPECT_EQ(r.exitStatus, 0);
@@ -329,11 +333,12 @@ TEST(TimeControlTranscript, MoveNowWhileThinkingThenPlayGoesOn) {
 // the engine's turn away, and a late move is an illegal one by then.
 TEST(TimeControlTranscript, LinesThatEndTheTurnStopTheSearchWithoutAMove) {
   const char* const lines[] = {"quit\n", "force\n", "result 1-0 {White mates}\n", "new\n"};
+  const long long allowance = scaledMs(3000);
   for (const char* line : lines) {
     EngineSession s;
     ASSERT_TRUE(startEngine(s, EngineOptions{{}, false, "", 60000}));
-    sendText(s, "xboard\nprotover 2\nnew\nst 30\ne2e4\n");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    sendText(s, "xboard\nprotover 2\nnew\npost\nst 30\ne2e4\n");
+    ASSERT_TRUE(waitFor(s, "\n 3 ")) << line << s.output;
     const auto asked = std::chrono::steady_clock::now();
     sendText(s, line);
     if (std::string(line) != "quit\n") {
@@ -342,7 +347,7 @@ TEST(TimeControlTranscript, LinesThatEndTheTurnStopTheSearchWithoutAMove) {
       sendText(s, "quit\n");
     }
     const TranscriptResult r = finishEngine(s, false);
-    EXPECT_LT(msSince(asked), 3000) << line;
+    EXPECT_LT(msSince(asked), allowance) << line;
     EXPECT_EQ(r.exitStatus, 0) << line;
     EXPECT_EQ(r.output.find("move "), std::string::npos) << line << r.output;
   }
@@ -351,15 +356,16 @@ TEST(TimeControlTranscript, LinesThatEndTheTurnStopTheSearchWithoutAMove) {
 // Analysis answers a line at once; "." status requests are swallowed.
 TEST(TimeControlTranscript, AnalysisAnswersALineAtOnce) {
   EngineSession s;
+  const long long allowance = scaledMs(500);
   ASSERT_TRUE(startEngine(s, EngineOptions{{}, false, "", 60000}));
   sendText(s, "xboard\nprotover 2\nnew\npost\nanalyze\n");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(waitFor(s, "\n 3 ")) << s.output;
   sendText(s, ".\n");
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   const auto asked = std::chrono::steady_clock::now();
   sendText(s, "ping 7\n");
   ASSERT_TRUE(waitFor(s, "pong 7\n")) << s.output;
-  EXPECT_LT(msSince(asked), 500) << "the analysis must stop for a waiting line";
+  EXPECT_LT(msSince(asked), allowance) << "the analysis must stop for a waiting line";
   sendText(s, "exit\nquit\n");
   const TranscriptResult r = finishEngine(s);
   EXPECT_EQ(r.exitStatus, 0);

@@ -17,9 +17,10 @@
 
 namespace {
 
-// How late a timed answer may come: the sanitizer build on a busy machine
-// answers later than the engine means to.
-constexpr long long kLateMs = 200;
+// How late a timed answer may come: 200 ms with a Release build on a quiet
+// machine, scaled by the engine's measured speed (the sanitizer builds on
+// two busy cores answer many times later than the engine means to).
+long long lateMs() { return scaledMs(200); }
 
 void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
@@ -83,7 +84,7 @@ TEST(UciSearch, MoveTimeIsUsedAndNotOverrun) {
     ASSERT_TRUE(r.done) << ms;
     printf("movetime %d: bestmove after %lld ms\n", ms, r.ms);
     EXPECT_GE(r.ms, ms * 4 / 10) << "movetime " << ms;
-    EXPECT_LE(r.ms, ms + kLateMs) << "movetime " << ms;
+    EXPECT_LE(r.ms, ms + lateMs()) << "movetime " << ms;
     EXPECT_TRUE(listHas(legalMovesAfter(kStartFen, kMiddlegame), r.bestmove)) << r.bestmove;
     finishUci(s, "movetime " + std::to_string(ms));
   }
@@ -184,7 +185,7 @@ TEST(UciSearch, InfiniteSearchesUntilStopAndStopsAtOnce) {
     }
   }
   printf("slowest answer to stop: %lld ms\n", slowest);
-  EXPECT_LT(slowest, 200);
+  EXPECT_LT(slowest, scaledMs(200));
   finishUci(s, "infinite");
 }
 
@@ -222,7 +223,7 @@ TEST(UciSearch, StopAndIsReadySentWithTheGoAreSeen) {
   for (const char* go : {"go infinite\nisready\nstop\n", "go depth 60\nstop\n", "go movetime 100000\nstop\n"}) {
     const UciSearch r = uciSearch(s, "position startpos moves " + std::string(kMiddlegame) + "\n" + go);
     ASSERT_TRUE(r.done) << go;
-    EXPECT_LT(r.ms, 1000) << go;
+    EXPECT_LT(r.ms, scaledMs(1000)) << go;
     EXPECT_TRUE(listHas(legalMovesAfter(kStartFen, kMiddlegame), r.bestmove)) << go << r.bestmove;
     if (std::string(go).find("isready") != std::string::npos) {
       EXPECT_TRUE(listHas(r.lines, "readyok")) << shownLines(r.lines);
@@ -232,6 +233,7 @@ TEST(UciSearch, StopAndIsReadySentWithTheGoAreSeen) {
 }
 
 TEST(UciSearch, IsReadyDuringATimedSearchDoesNotShortenIt) {
+  const long long late = lateMs();
   EngineSession s;
   ASSERT_TRUE(startUci(s));
   const long long start = monotonicMs();
@@ -241,12 +243,12 @@ TEST(UciSearch, IsReadyDuringATimedSearchDoesNotShortenIt) {
   sendText(s, "isready\n");
   const size_t from = s.consumed;
   ASSERT_TRUE(waitFor(s, "readyok\n"));
-  EXPECT_LT(monotonicMs() - asked, kLateMs) << "readyok while searching";
+  EXPECT_LT(monotonicMs() - asked, late) << "readyok while searching";
   EXPECT_EQ(s.output.substr(from, s.consumed - from).find("bestmove"), std::string::npos);
   const UciSearch r = awaitBestmove(s, start);
   ASSERT_TRUE(r.done);
   EXPECT_GE(r.ms, 700) << "the search went on after isready";
-  EXPECT_LE(r.ms, 1200 + kLateMs);
+  EXPECT_LE(r.ms, 1200 + late);
   finishUci(s, "isready while searching");
 }
 
@@ -268,7 +270,7 @@ TEST(UciSearch, LinesWaitingDuringASearchDoNotHideStop) {
     sendText(s, "stop\n");
     const UciSearch r = awaitBestmove(s, stop);
     EXPECT_TRUE(r.done) << waiting << " lines waiting: no bestmove after stop";
-    EXPECT_LT(r.ms, 1000) << waiting << " lines waiting";
+    EXPECT_LT(r.ms, scaledMs(1000)) << waiting << " lines waiting";
     finishUci(s, std::to_string(waiting) + " lines waiting");
   }
 }
@@ -282,7 +284,7 @@ TEST(UciSearch, MoveOverheadShortensTimedSearches) {
   ASSERT_TRUE(none.done && some.done);
   printf("movetime 1000: %lld ms without overhead, %lld ms with 700 ms\n", none.ms, some.ms);
   EXPECT_GE(none.ms, 600);
-  EXPECT_LE(some.ms, 300 + kLateMs);
+  EXPECT_LE(some.ms, 300 + lateMs());
   EXPECT_LT(some.ms, none.ms - 300);
   finishUci(s, "move overhead");
 }

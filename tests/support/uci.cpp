@@ -263,3 +263,43 @@ std::vector<std::string> legalMovesAfter(const std::string& fen, const std::stri
 bool listHas(const std::vector<std::string>& list, const std::string& text) {
   return std::find(list.begin(), list.end(), text) != list.end();
 }
+
+namespace {
+
+// The node-limited search that measures the speed, and the time it takes in
+// a Release build on a quiet development machine (one thread: 30 ms; a node
+// limit counts the first thread's nodes).
+constexpr const char* kSpeedSearch = "position startpos moves e2e4 e7e5 g1f3 b8c6\ngo nodes 100000\n";
+constexpr double kQuietMs = 30;
+
+double measuredSlowness(const std::vector<std::string>& arguments) {
+  EngineSession s;
+  EngineOptions options;
+  options.arguments = arguments;
+  options.timeoutMs = 300000;
+  if (!startUci(s, options)) return 1;
+  sendText(s, "isready\n");
+  if (!waitFor(s, "readyok\n")) return 1;
+  const UciSearch r = uciSearch(s, kSpeedSearch);
+  sendText(s, "quit\n");
+  finishEngine(s);
+  if (!r.done) {
+    ADD_FAILURE() << "the speed search gave no bestmove";
+    return 1;
+  }
+  std::string shown;
+  for (const std::string& a : arguments) shown += " " + a;
+  printf("speed search%s: %lld ms (%.0f on a quiet machine)\n", shown.c_str(), r.ms, kQuietMs);
+  return std::max(1.0, static_cast<double>(r.ms) / kQuietMs);
+}
+
+}  // namespace
+
+long long scaledMs(long long ms, const std::vector<std::string>& arguments) {
+  static std::vector<std::pair<std::vector<std::string>, double>> known;
+  for (const auto& k : known)
+    if (k.first == arguments) return static_cast<long long>(ms * k.second);
+  const double slowness = measuredSlowness(arguments);
+  known.push_back({arguments, slowness});
+  return static_cast<long long>(ms * slowness);
+}

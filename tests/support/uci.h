@@ -60,3 +60,13 @@ TranscriptResult finishUci(EngineSession& session, const std::string& what);
 std::vector<std::string> legalMovesAfter(const std::string& fen, const std::string& moves,
                                          std::string* failure = nullptr);
 bool listHas(const std::vector<std::string>& list, const std::string& text);
+
+// An allowance for an answer that should come "at once", scaled by how slow
+// the engine runs here and now: ms on a quiet machine with a Release build,
+// times the ratio of the time a fixed node-limited search takes (measured
+// once per process and set of arguments, with those command-line arguments,
+// e.g. "-threads 4") to the time it takes there, when that is above 1. The
+// engine notices input and the clock every so many nodes, so its answers
+// slow down with its speed: under the sanitizers, on two loaded cores, many
+// times over.
+long long scaledMs(long long ms, const std::vector<std::string>& arguments = {});
