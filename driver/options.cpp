@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "config/settings.h"
+#include "driver/strength.h"
 #include "driver/timecontrol.h"
 #include "search/limits.h"
 #include "search/transtable.h"
@@ -32,6 +33,8 @@ void clearTable(int) {
 }
 void setMoveOverhead(int ms) { timing.moveOverheadMs = ms; }
 void setAnalysisLines(int lines) { settings.analysisLines = lines; }
+void setUciLimitStrength(int on);
+void setUciElo(int elo);
 
 // UCI's Hash up to 64 GB.
 constexpr int kMaxHashMegabytes = 65536;
@@ -87,6 +90,10 @@ constexpr OptionRow kOptionRows[] = {
     // ponder"); the option only tells it that the engine can.
     {.uciName = "Ponder", .kind = check},
     {.uciName = "MultiPV", .kind = spin, .defaultValue = 1, .min = 1, .max = kMaxLines, .action = setAnalysisLines},
+    // A level below full strength: the pair writes limit_elo as the user's word.
+    {.uciName = "UCI_LimitStrength", .kind = check, .action = setUciLimitStrength},
+    {.uciName = "UCI_Elo", .kind = spin, .defaultValue = kDefaultLimitElo, .min = kWeakestElo,
+     .max = kFullStrengthElo, .action = setUciElo},
     // The settings file's own.
     {.key = "use_bookthinker", .apply = Apply::switchOn, .target = &settings.bookThinkerMode, .echo = "bookthinker"},
     {.key = "use_resign", .apply = Apply::resign, .target = &settings.useResign, .echo = "resign"},
@@ -110,6 +117,8 @@ constexpr OptionRow kOptionRows[] = {
     {.key = "Use_Old", .apply = Apply::choice, .target = &settings.useOld,
      .echo = "\n[morvane] hashtable keep method = old\n"},
     {.key = "use_coordinates", .apply = Apply::switchOn, .target = &settings.useCoordinates, .echo = "coordinates"},
+    {.key = "limit_elo", .apply = Apply::level, .target = &limitElo, .echo = "limit elo   ",
+     .commandLine = "-limit-elo"},
 };
 constexpr int kOptionRowCount = sizeof kOptionRows / sizeof kOptionRows[0];
 
@@ -120,7 +129,7 @@ constexpr int fileKeyCount() {
   for (const OptionRow& row : kOptionRows) n += row.key != nullptr;
   return n;
 }
-static_assert(fileKeyCount() == 31, "the settings file knows 31 keys");
+static_assert(fileKeyCount() == 32, "the settings file knows 32 keys");
 
 // Set by the user's word: the settings file passes over these keys.
 bool userSet[kOptionRowCount];
@@ -224,6 +233,11 @@ void applyKey(const OptionRow& row, int v) {
       setUseThreads(v);
       echo("\n[morvane] using %d search threads\n", settings.useThreads);
       break;
+    case Apply::level:
+      *target = clampedLevel(v);
+      if (*target != 0)
+        echo("\n[morvane] %s = %d%s\n", row.echo, *target, *target == kFullStrengthElo ? " (full strength)" : "");
+      break;
   }
 }
 
@@ -260,6 +274,16 @@ void setTableMegabytes(int megabytes) {
   }
   // A table in use is rebuilt at once; otherwise the next game builds it.
   if (transTable != nullptr && nrTtBits != settings.requestedTtBits - 1) initTransTable();
+}
+
+void setUciLimitStrength(int on) {
+  uciLimitStrength = on;
+  applyRow(*rowWithKey("limit_elo"), on ? uciElo : 0, true);
+}
+
+void setUciElo(int elo) {
+  uciElo = elo;
+  if (uciLimitStrength) applyRow(*rowWithKey("limit_elo"), elo, true);
 }
 
 bool isBlank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
