@@ -24,13 +24,13 @@ struct LevelRow {
   StrengthLevel level;
 };
 constexpr LevelRow kLevelRows[] = {
-    {kWeakestElo, {20000, 10, 4, 300}},
-    {800, {30000, 15, 4, 220}},
-    {1000, {50000, 20, 4, 160}},
-    {1200, {80000, 30, 4, 100}},
-    {1400, {150000, 40, 3, 60}},
-    {1600, {300000, 50, 3, 30}},
-    {kFullStrengthElo, {600000, 60, 2, 10}},
+    {kWeakestElo, {30000, 10, 4, 300}},
+    {800, {50000, 15, 4, 220}},
+    {1000, {80000, 20, 4, 160}},
+    {1200, {150000, 30, 4, 100}},
+    {1400, {300000, 40, 3, 60}},
+    {1600, {600000, 50, 3, 30}},
+    {kFullStrengthElo, {1000000, 60, 2, 10}},
 };
 constexpr int kLevelRowCount = sizeof kLevelRows / sizeof kLevelRows[0];
 
