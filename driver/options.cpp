@@ -35,6 +35,7 @@ void setMoveOverhead(int ms) { timing.moveOverheadMs = ms; }
 void setAnalysisLines(int lines) { settings.analysisLines = lines; }
 void setUciLimitStrength(int on);
 void setUciElo(int elo);
+void setSkillLevel(int skill);
 
 // UCI's Hash up to 64 GB.
 constexpr int kMaxHashMegabytes = 65536;
@@ -94,6 +95,8 @@ constexpr OptionRow kOptionRows[] = {
     {.uciName = "UCI_LimitStrength", .kind = check, .action = setUciLimitStrength},
     {.uciName = "UCI_Elo", .kind = spin, .defaultValue = kDefaultLimitElo, .min = kWeakestElo,
      .max = kFullStrengthElo, .action = setUciElo},
+    {.uciName = "Skill Level", .kind = spin, .defaultValue = kFullSkill, .min = 0, .max = kFullSkill,
+     .action = setSkillLevel},
     // The settings file's own.
     {.key = "use_bookthinker", .apply = Apply::switchOn, .target = &settings.bookThinkerMode, .echo = "bookthinker"},
     {.key = "use_resign", .apply = Apply::resign, .target = &settings.useResign, .echo = "resign"},
@@ -276,14 +279,23 @@ void setTableMegabytes(int megabytes) {
   if (transTable != nullptr && nrTtBits != settings.requestedTtBits - 1) initTransTable();
 }
 
+// UCI_LimitStrength with UCI_Elo, else Skill Level, as the GUIs that offer
+// both expect.
+void setUciLevel() { applyRow(*rowWithKey("limit_elo"), uciLevel(), true); }
+
 void setUciLimitStrength(int on) {
   uciLimitStrength = on;
-  applyRow(*rowWithKey("limit_elo"), on ? uciElo : 0, true);
+  setUciLevel();
 }
 
 void setUciElo(int elo) {
   uciElo = elo;
-  if (uciLimitStrength) applyRow(*rowWithKey("limit_elo"), elo, true);
+  setUciLevel();
+}
+
+void setSkillLevel(int skill) {
+  uciSkill = skill;
+  setUciLevel();
 }
 
 bool isBlank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }

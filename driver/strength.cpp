@@ -10,15 +10,18 @@
 int limitElo = 0;
 int uciLimitStrength = 0;
 int uciElo = kDefaultLimitElo;
+int uciSkill = kFullSkill;
 
 namespace {
 
-// The levels as measured (tools/calibrate-strength.sh). A level's search
-// ends with an iteration (a node limit would cut one short and leave the
-// first line's move alone, unscored); between two rows of plies a move's
-// search goes a ply deeper with the fraction's chance, so that the levels
-// between them play between them. The node limit only keeps a level's reply
-// quick where its plies would take long (many checks, many lines).
+// The levels as measured (tools/calibrate-strength.sh). Up to 1400 a
+// level's search ends with an iteration (a node limit would cut one short
+// and leave the first line's move alone, unscored); between two rows of
+// plies a move's search goes a ply deeper with the fraction's chance, so
+// that the levels between them play between them. There the node limit only
+// keeps the reply quick where the plies would take long (many captures, many
+// lines); from 1600 it bounds the search as the clock bounds full strength,
+// which goes deep in an endgame where a fixed number of plies would not.
 struct LevelRow {
   int elo;
   StrengthLevel level;
@@ -27,10 +30,10 @@ constexpr LevelRow kLevelRows[] = {
     {kWeakestElo, {30000, 10, 4, 300}},
     {800, {50000, 15, 4, 220}},
     {1000, {80000, 20, 4, 160}},
-    {1200, {150000, 30, 4, 100}},
-    {1400, {300000, 40, 3, 60}},
-    {1600, {600000, 50, 3, 30}},
-    {kFullStrengthElo, {1000000, 60, 2, 10}},
+    {1200, {120000, 30, 4, 100}},
+    {1400, {200000, 40, 3, 60}},
+    {1600, {250000, 80, 2, 20}},
+    {kFullStrengthElo, {1000000, 960, 2, 0}},
 };
 constexpr int kLevelRowCount = sizeof kLevelRows / sizeof kLevelRows[0];
 
@@ -64,6 +67,13 @@ void resetStrength() {
   limitElo = 0;
   uciLimitStrength = 0;
   uciElo = kDefaultLimitElo;
+  uciSkill = kFullSkill;
+}
+
+int uciLevel() {
+  if (uciLimitStrength) return uciElo;
+  if (uciSkill >= kFullSkill) return 0;
+  return kWeakestElo + uciSkill * (kFullStrengthElo - kWeakestElo) / kFullSkill;
 }
 
 int clampedLevel(int elo) {

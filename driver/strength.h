@@ -20,9 +20,15 @@ constexpr int kDefaultLimitElo = 1350;
 // The level in play: 0 for full strength, else kWeakestElo up to
 // kFullStrengthElo (the key limit_elo; UCI's two options write it).
 extern int limitElo;
-// UCI's pair, kept apart so that either may come first.
+// UCI's options, kept apart so that any may come first: UCI_LimitStrength
+// with UCI_Elo, or else Skill Level (0 .. kFullSkill, evenly over the levels
+// from kWeakestElo; kFullSkill is full strength).
+constexpr int kFullSkill = 20;
 extern int uciLimitStrength;
 extern int uciElo;
+extern int uciSkill;
+// The level they ask for, as limit_elo takes it.
+int uciLevel();
 // Full strength and UCI's defaults, as a fresh process has them.
 void resetStrength();
 

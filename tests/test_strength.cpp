@@ -180,6 +180,13 @@ TEST(StrengthOptions, UciPairSetsTheLevelInEitherOrderAndHoldsOverTheFile) {
       {"Elo after", {{"UCI_LimitStrength", 1}, {"UCI_Elo", 1600}}, 1600},
       {"Elo alone leaves full strength", {{"UCI_Elo", 900}}, 0},
       {"switched off again", {{"UCI_Elo", 900}, {"UCI_LimitStrength", 1}, {"UCI_LimitStrength", 0}}, 0},
+      {"Skill Level alone", {{"Skill Level", 0}}, kWeakestElo},
+      {"Skill Level 10", {{"Skill Level", 10}}, (kWeakestElo + kFullStrengthElo) / 2},
+      {"Skill Level 20 is full strength", {{"Skill Level", 5}, {"Skill Level", 20}}, 0},
+      {"UCI_Elo over Skill Level", {{"Skill Level", 0}, {"UCI_LimitStrength", 1}, {"UCI_Elo", 1500}}, 1500},
+      {"Skill Level again without the limit",
+       {{"Skill Level", 0}, {"UCI_LimitStrength", 1}, {"UCI_LimitStrength", 0}},
+       kWeakestElo},
   };
   for (const UciCase& c : cases) {
     forgetUserOptions();
@@ -191,10 +198,8 @@ TEST(StrengthOptions, UciPairSetsTheLevelInEitherOrderAndHoldsOverTheFile) {
     }
     EXPECT_EQ(limitElo, c.level) << c.what;
     // A settings file read at the next game passes over the user's word.
-    if (c.options.size() > 1 || c.level != 0) {
-      loadText("*limit_elo 700");
-      EXPECT_EQ(limitElo, c.level) << c.what << ", after the file";
-    }
+    loadText("*limit_elo 700");
+    EXPECT_EQ(limitElo, c.level) << c.what << ", after the file";
   }
   forgetUserOptions();
   resetStrength();
@@ -212,6 +217,7 @@ TEST(StrengthEngine, UciListsTheOptions) {
   const std::string shown = s.output;
   EXPECT_NE(shown.find("option name UCI_LimitStrength type check default false\n"), std::string::npos) << shown;
   EXPECT_NE(shown.find("option name UCI_Elo type spin default 1350 min 600 max 1750\n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("option name Skill Level type spin default 20 min 0 max 20\n"), std::string::npos) << shown;
   finishUci(s, "options");
 }
 
