@@ -190,10 +190,13 @@ void waitForInput(int64_t ms) {
 #ifdef _WIN32
   // A pipe has no handle to wait on: short sleeps between the looks.
   const int64_t until = systemMilliseconds() + ms;
-  for (int64_t now = systemMilliseconds(); now < until && (inputEnded || !inputPending()); now = systemMilliseconds())
+  const bool nothingToTake = inputEnded || queueLength == kQueuedLines;
+  for (int64_t now = systemMilliseconds(); now < until && (nothingToTake || !inputPending()); now = systemMilliseconds())
     std::this_thread::sleep_for(std::chrono::milliseconds(until - now < 5 ? until - now : 5));
 #else
-  if (inputEnded) {
+  // With the queue full no line can be taken: waiting on the input would
+  // return at once, again and again.
+  if (inputEnded || queueLength == kQueuedLines) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     return;
   }

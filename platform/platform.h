@@ -14,7 +14,8 @@ extern int64_t simulatedClockNow;
 double clockSeconds();         // same clock, seconds with a fraction
 bool inputPending();           // a byte is waiting on standard input
 // Sleeps until a byte is waiting on standard input or ms have passed; after
-// the end of input, the whole time (no busy loop either way).
+// the end of input or with the queue of lines read full, the whole time (no
+// busy loop either way).
 void waitForInput(int64_t ms);
 
 // A block for a large table that is read at random (the transposition
