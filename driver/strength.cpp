@@ -27,12 +27,12 @@ struct LevelRow {
   StrengthLevel level;
 };
 constexpr LevelRow kLevelRows[] = {
-    {kWeakestElo, {30000, 10, 4, 300}},
-    {800, {50000, 15, 4, 220}},
+    {kWeakestElo, {30000, 10, 5, 450}},
+    {800, {50000, 15, 4, 250}},
     {1000, {80000, 20, 4, 160}},
-    {1200, {120000, 30, 4, 100}},
+    {1200, {120000, 35, 4, 90}},
     {1400, {200000, 40, 3, 60}},
-    {1600, {250000, 80, 2, 20}},
+    {1600, {350000, 90, 2, 15}},
     {kFullStrengthElo, {1000000, 960, 2, 0}},
 };
 constexpr int kLevelRowCount = sizeof kLevelRows / sizeof kLevelRows[0];
