@@ -43,7 +43,7 @@ constexpr int kMateScore = 9900;
 uint64_t randomState = 0;
 
 uint64_t nextRandom(uint64_t& state) {
-  // xorshift64*: plenty for a choice among four lines.
+  // xorshift64*: plenty for a choice among a few lines.
   state ^= state >> 12;
   state ^= state << 25;
   state ^= state >> 27;

@@ -792,8 +792,9 @@ void waitForTheOpponent(char* other) {
 bool ponderWanted() {
   // A level below full strength thinks on its own time only.
   return ponderOn && !strengthLimited() && guessToPonder.from != 0 &&
-         (driver.gameInitialised || game.positionEdited) && !game.forceMode && !game.analyzeMode && !driver.depthLimitHold && game.engineSide != pos.sideToMove &&
-         pos.gamePly + 1 < kMaxGamePlies && !linesQueued() && !inputPending();
+         (driver.gameInitialised || game.positionEdited) && !game.forceMode && !game.analyzeMode &&
+         !driver.depthLimitHold && game.engineSide != pos.sideToMove && pos.gamePly + 1 < kMaxGamePlies &&
+         !linesQueued() && !inputPending();
 }
 
 // Plays the guessed reply on the board and searches the position without a
