@@ -90,13 +90,14 @@ TEST(StrengthLevels, WeakerLevelsSearchLessAndChooseMoreWidely) {
 
 // The level's limits on a search as the driver makes them, the search run
 // in this process: the weaker level reads fewer nodes in every position.
+// The levels are rows of whole plies, so that no draw decides a ply.
 TEST(StrengthLevels, LowerLevelsSearchFewerNodes) {
   const char* const fens[] = {
       "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3",
       "r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2NP1N2/PPP2PPP/R1BQ1RK1 w - - 0 7",
       "8/5k2/3p4/1p1Pp2p/pP2Pp1P/P4P1K/8/8 b - - 0 1",
   };
-  const int levels[] = {kWeakestElo, 1000, 1400};
+  const int levels[] = {kWeakestElo, 1400, 1600};
   for (const char* fen : fens) {
     uint64_t previous = 0;
     for (int elo : levels) {
@@ -110,7 +111,10 @@ TEST(StrengthLevels, LowerLevelsSearchFewerNodes) {
       runThinkWith(limits);
       const uint64_t nodes = engineResult().nodes;
       EXPECT_GT(nodes, previous) << fen << " at " << elo;
-      EXPECT_GE(engineResult().lineCount, 2) << fen << " at " << elo << ": the level's lines";
+      // Up to 1400 the plies end the search, with its lines; 1600 ends by its nodes.
+      if (elo <= 1400) {
+        EXPECT_GE(engineResult().lineCount, 2) << fen << " at " << elo << ": the level's lines";
+      }
       previous = nodes;
     }
   }
