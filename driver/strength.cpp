@@ -27,7 +27,7 @@ struct LevelRow {
   StrengthLevel level;
 };
 constexpr LevelRow kLevelRows[] = {
-    {kWeakestElo, {30000, 10, 5, 600}},
+    {kWeakestElo, {30000, 10, 12, 850}},
     {800, {50000, 10, 4, 330}},
     {1000, {80000, 15, 4, 200}},
     {1200, {120000, 35, 4, 90}},
