@@ -76,6 +76,8 @@ run_row() {
   pgn="$dir/$tag.pgn"
   rm -f "$pgn"
   local rounds=$(((games + 1) / 2))
+  # fastchess leaves its config.json where it runs: there, not in the source tree.
+  cd "$dir"
   # shellcheck disable=SC2046
   if [[ $(basename "$manager") == cutechess-cli* ]]; then
     "$manager" $(side "$a") $(side "$b") -each tc="$tc" \
