@@ -12,6 +12,7 @@
 #include "config/settings.h"
 #include "driver/newgame.h"
 #include "driver/state.h"
+#include "driver/strength.h"
 #include "driver/timecontrol.h"
 #include "eval/material.h"
 #include "platform/platform.h"
@@ -305,11 +306,14 @@ const SearchResult& searchPosition(SearchLimits& limits) {
 }
 
 const SearchResult& thinkForEngine(SearchLimits& limits, bool waitingLinesQueued) {
+  const int64_t started = clockMilliseconds();
   setMoveTimeLimits(limits, pos.gamePly);
   if (waitingLinesQueued) queueLinesAlreadyWaiting();
+  startLevelSearch(limits);
   watchMoveNow = 1;
   searchPosition(limits);
   watchMoveNow = 0;
+  finishLevelSearch(limits, started, lastResult);
   return lastResult;
 }
 

@@ -8,6 +8,7 @@
 #include "board/castling.h"
 #include "config/settings.h"
 #include "driver/tablesetup.h"
+#include "driver/strength.h"
 #include "driver/timecontrol.h"
 #include "search/limits.h"
 #include "search/transtable.h"
@@ -39,6 +40,9 @@ void setChess960(int on) {
   chess960 = on != 0;
   castlingNotation = on ? castlingKingTakesRook : castlingKingSteps;
 }
+void setUciLimitStrength(int on);
+void setUciElo(int elo);
+void setSkillLevel(int skill);
 
 // UCI's Hash up to 64 GB.
 constexpr int kMaxHashMegabytes = 65536;
@@ -95,6 +99,12 @@ constexpr OptionRow kOptionRows[] = {
     {.uciName = "Ponder", .kind = check},
     {.uciName = "MultiPV", .kind = spin, .defaultValue = 1, .min = 1, .max = kMaxLines, .action = setAnalysisLines},
     {.uciName = "UCI_Chess960", .kind = check, .action = setChess960},
+    // A level below full strength: the pair writes limit_elo as the user's word.
+    {.uciName = "UCI_LimitStrength", .kind = check, .action = setUciLimitStrength},
+    {.uciName = "UCI_Elo", .kind = spin, .defaultValue = kDefaultLimitElo, .min = kWeakestElo,
+     .max = kFullStrengthElo, .action = setUciElo},
+    {.uciName = "Skill Level", .kind = spin, .defaultValue = kFullSkill, .min = 0, .max = kFullSkill,
+     .action = setSkillLevel},
     // The settings file's own.
     {.key = "use_bookthinker", .apply = Apply::switchOn, .target = &settings.bookThinkerMode, .echo = "bookthinker"},
     {.key = "use_resign", .apply = Apply::resign, .target = &settings.useResign, .echo = "resign"},
@@ -118,6 +128,8 @@ constexpr OptionRow kOptionRows[] = {
     {.key = "Use_Old", .apply = Apply::choice, .target = &settings.useOld,
      .echo = "\n[morvane] hashtable keep method = old\n"},
     {.key = "use_coordinates", .apply = Apply::switchOn, .target = &settings.useCoordinates, .echo = "coordinates"},
+    {.key = "limit_elo", .apply = Apply::level, .target = &limitElo, .echo = "limit elo   ",
+     .commandLine = "-limit-elo"},
 };
 constexpr int kOptionRowCount = sizeof kOptionRows / sizeof kOptionRows[0];
 
@@ -128,7 +140,7 @@ constexpr int fileKeyCount() {
   for (const OptionRow& row : kOptionRows) n += row.key != nullptr;
   return n;
 }
-static_assert(fileKeyCount() == 31, "the settings file knows 31 keys");
+static_assert(fileKeyCount() == 32, "the settings file knows 32 keys");
 
 // Set by the user's word: the settings file passes over these keys.
 bool userSet[kOptionRowCount];
@@ -232,6 +244,11 @@ void applyKey(const OptionRow& row, int v) {
       setUseThreads(v);
       echo("\n[morvane] using %d search threads\n", settings.useThreads);
       break;
+    case Apply::level:
+      *target = clampedLevel(v);
+      if (*target != 0)
+        echo("\n[morvane] %s = %d%s\n", row.echo, *target, *target == kFullStrengthElo ? " (full strength)" : "");
+      break;
   }
 }
 
@@ -268,6 +285,25 @@ void setTableMegabytes(int megabytes) {
   }
   // A table in use is rebuilt at once; otherwise the next game builds it.
   if (transTable != nullptr && nrTtBits != settings.requestedTtBits - 1) setUpTransTable();
+}
+
+// UCI_LimitStrength with UCI_Elo, else Skill Level, as the GUIs that offer
+// both expect.
+void setUciLevel() { applyRow(*rowWithKey("limit_elo"), uciLevel(), true); }
+
+void setUciLimitStrength(int on) {
+  uciLimitStrength = on;
+  setUciLevel();
+}
+
+void setUciElo(int elo) {
+  uciElo = elo;
+  setUciLevel();
+}
+
+void setSkillLevel(int skill) {
+  uciSkill = skill;
+  setUciLevel();
 }
 
 bool isBlank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }

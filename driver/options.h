@@ -22,6 +22,7 @@ enum class Apply : uint8_t {
   castleBonus,  // castling_incentive: a value that also ends make's raise
   hashSize,     // use_hashsize: a row of kHashSizes
   threads,      // use_threads: 1 .. kMaxThreads, 0 leaves it alone
+  level,        // limit_elo: 0 full strength, else brought into the levels' range
 };
 
 // A combo's value: its UCI name and the switch key it turns on (the

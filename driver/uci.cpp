@@ -17,6 +17,7 @@
 #include "driver/newgame.h"
 #include "driver/options.h"
 #include "driver/state.h"
+#include "driver/strength.h"
 #include "driver/timecontrol.h"
 #include "driver/words.h"
 #include "eval/material.h"
@@ -262,6 +263,7 @@ void startPonderedMove() {
   pondering = false;
   SearchLimits limits = ponderLimits;
   prepareGoLimits(limits);
+  limitSearchForLevel(limits);
   retimeEngineSearch(limits, pos.gamePly);
   ponderHitMs = clockMilliseconds();
 }
@@ -575,6 +577,8 @@ void commandGo() {
     scoreText(result.score, score, sizeof score);
     coordinateText(move, text);
     say("info depth %d multipv 1 score %s pv %s", reportedDepth > 0 ? reportedDepth : 1, score, text);
+    // A level's choice among the lines: the reply its own line expects.
+    if (strengthLimited()) reportedFirstMove = move, reportedReply = result.ponder;
   }
   // The analysis is shown; the move waits for "stop" (or, pondering, for
   // "ponderhit").
@@ -766,6 +770,7 @@ void uciResetFrontEnd() {
   settings.analysisLines = 1;
   lastPosition[0] = '\0';
   forgetUserOptions();
+  resetStrength();
   timing.moveOverheadMs = 0;
   game.uciMode = 0;
   settings.settingsEcho = 1;

@@ -22,6 +22,7 @@
 #include "driver/help.h"
 #include "driver/newgame.h"
 #include "driver/state.h"
+#include "driver/strength.h"
 #include "driver/timecontrol.h"
 #include "driver/words.h"
 #include "driver/xboardtext.h"
@@ -793,9 +794,11 @@ void waitForTheOpponent(char* other) {
 }
 
 bool ponderWanted() {
-  return ponderOn && guessToPonder.from != 0 && (driver.gameInitialised || game.positionEdited) && !game.forceMode &&
-         !game.analyzeMode && !driver.depthLimitHold && game.engineSide != pos.sideToMove &&
-         pos.gamePly + 1 < kMaxGamePlies && !linesQueued() && !inputPending();
+  // A level below full strength thinks on its own time only.
+  return ponderOn && !strengthLimited() && guessToPonder.from != 0 &&
+         (driver.gameInitialised || game.positionEdited) && !game.forceMode && !game.analyzeMode &&
+         !driver.depthLimitHold && game.engineSide != pos.sideToMove && pos.gamePly + 1 < kMaxGamePlies &&
+         !linesQueued() && !inputPending();
 }
 
 // Plays the guessed reply on the board and searches the position without a

@@ -2,6 +2,7 @@
 // handler, the clock and the test for waiting input.
 #include "platform/platform.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -181,6 +182,27 @@ bool linesQueued() { return queueLength > 0; }
 void queueLinesAlreadyWaiting() {
   while (queueWaitingLine()) {
   }
+}
+
+void waitForInput(int64_t ms) {
+  if (ms <= 0) return;
+  if (simulatedClockStep != 0) return;  // a test's clock runs by the readings alone
+#ifdef _WIN32
+  // A pipe has no handle to wait on: short sleeps between the looks.
+  const int64_t until = systemMilliseconds() + ms;
+  const bool nothingToTake = inputEnded || queueLength == kQueuedLines;
+  for (int64_t now = systemMilliseconds(); now < until && (nothingToTake || !inputPending()); now = systemMilliseconds())
+    std::this_thread::sleep_for(std::chrono::milliseconds(until - now < 5 ? until - now : 5));
+#else
+  // With the queue full no line can be taken: waiting on the input would
+  // return at once, again and again.
+  if (inputEnded || queueLength == kQueuedLines) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    return;
+  }
+  pollfd request = {STDIN_FILENO, POLLIN, 0};
+  poll(&request, 1, ms > 60000 ? 60000 : static_cast<int>(ms));
+#endif
 }
 
 ThinkingInput thinkingInput(InputClassifier classify) {

@@ -13,6 +13,10 @@ extern int64_t simulatedClockStep;
 extern int64_t simulatedClockNow;
 double clockSeconds();         // same clock, seconds with a fraction
 bool inputPending();           // a byte is waiting on standard input
+// Sleeps until a byte is waiting on standard input or ms have passed; after
+// the end of input or with the queue of lines read full, the whole time (no
+// busy loop either way).
+void waitForInput(int64_t ms);
 
 // A block for a large table that is read at random (the transposition
 // table), all zero; its memory is taken on first touch, so asking for it
