@@ -5,8 +5,9 @@
 # directory; the Windows one runs under wine. Their outputs are compared line
 # by line after removing what legitimately differs: carriage returns (the
 # Windows console writes CR LF), the time and node fields of thinking lines,
-# and the position key in the board diagram (the key tables are seeded from
-# the calendar clock).
+# the position key in the board diagram (the key tables are seeded from
+# the calendar clock), and UCI's speed and time fields and the lines that come
+# by the clock (progress and current move, after a second).
 #
 #   tools/wine-transcript.sh LINUX_ENGINE WINDOWS_EXE
 set -euo pipefail
@@ -85,7 +86,8 @@ go depth 4
 (cd "$work/windows" && printf '%s' "$uci_input" |
   WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
     "$wine" "$windows_exe") >"$work/windows-uci.out" 2>>"$work/wine.err"
-normalise_uci() { sed -E -e 's/\r$//' -e 's/ nps [0-9]+ time [0-9]+ / nps N time T /' "$1"; }
+normalise_uci() { sed -E -e 's/\r$//' -e 's/ nps [0-9]+ / nps N /' -e 's/ time [0-9]+ / time T /' \
+  -e '/^info depth [0-9]+ currmove /d' -e '/^info depth [0-9]+ seldepth [0-9]+ nodes /d' "$1"; }
 normalise_uci "$work/linux-uci.out" >"$work/linux-uci.txt"
 normalise_uci "$work/windows-uci.out" >"$work/windows-uci.txt"
 if (($(grep -c '^bestmove ' "$work/linux-uci.txt" || true) != 1)); then
