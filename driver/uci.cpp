@@ -486,9 +486,20 @@ void ponderText(const Move& move, char* out) {
   unmakeMove();
 }
 
+// Set when a line arrived (or the input ended) during a deep count: the
+// count is cut short, so that "go perft 20" never leaves the GUI unanswered.
+bool perftCut = false;
+
 // The leaves of the legal move tree below the position, depth plies deep.
 uint64_t perftNodes(int depth) {
   if (depth <= 1) return countMoves();
+  if (perftCut) return 0;
+  // Only the deep levels look (a handful of calls a second): a count of
+  // depth 4 or less never stops.
+  if (depth >= 4 && (linesQueued() || inputPending())) {
+    perftCut = true;
+    return 0;
+  }
   Move* list = nullptr;
   uint16_t count = 0;
   generateMoves(list, count);
@@ -509,10 +520,16 @@ void goPerft(int depth) {
   uint16_t count = 0;
   generateMoves(list, count);
   uint64_t total = 0;
+  perftCut = false;
   for (uint16_t i = 0; i < count; ++i) {
     makeMove(list[i]);
     const uint64_t nodes = depth > 1 ? perftNodes(depth - 1) : 1;
     unmakeMove();
+    if (perftCut) {
+      if (count > 0) releaseMoveList(list);
+      say("info string perft stopped by the next command");
+      return;
+    }
     char text[8];
     coordinateText(list[i], text);
     say("%s: %llu", text, static_cast<unsigned long long>(nodes));

@@ -343,6 +343,24 @@ TEST(UciAnalysis, HashBeyondTheListedSizes) {
   finishUci(s, "4 GB");
 }
 
+// A deep "go perft" gives way to the next command (it would count for hours),
+// a shallow one counts to the end.
+TEST(UciAnalysis, DeepPerftStopsForTheNextCommand) {
+  EngineSession s;
+  ASSERT_TRUE(startUci(s));
+  sendText(s, "position startpos\ngo perft 4\n");
+  ASSERT_TRUE(waitFor(s, "Nodes searched: 197281\n")) << unconsumed(s);
+  const long long started = monotonicMs();
+  sendText(s, "go perft 12\n");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  sendText(s, "isready\n");
+  ASSERT_TRUE(waitFor(s, "info string perft stopped by the next command\n")) << unconsumed(s);
+  ASSERT_TRUE(waitFor(s, "readyok\n")) << unconsumed(s);
+  EXPECT_LT(monotonicMs() - started, 300 + scaledMs(2000));
+  sendText(s, "quit\n");
+  EXPECT_EQ(finishEngine(s).exitStatus, 0);
+}
+
 // xboard's "hint": the reply the engine's line expects after its move, a
 // short search's move before any, nothing without a legal move; and the
 // guess named before the lines of a ponder search.
